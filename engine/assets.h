@@ -1,0 +1,75 @@
+#pragma once
+// Sprite and sound definitions from the content folder. Sprites are shapes or text that a backend
+// draws into a texture once (or a PNG file); clips are synthesized tones, noises and envelopes (or
+// WAV files made for this game).
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace eng {
+
+struct Sprite {
+    enum class Shape { Rect, RoundRect, Circle, Triangle, Text, File };
+    std::string name;
+    Shape shape = Shape::Rect;
+    Vec2 size{100, 100};        // pixels
+    float pixelsPerUnit = 100;  // world size = size / pixelsPerUnit
+    Color fill = Color::white();
+    Color outline = Color::clear();
+    float outlineWidth = 0;
+    float cornerRadius = 0;
+    std::string text;           // Shape::Text: drawn centred in the fill
+    float fontSize = 32;
+    Color textColor = Color::white();
+    std::string file;           // Shape::File: path below the content folder
+    Vec2 worldSize() const { return size / pixelsPerUnit; }
+};
+
+struct AudioClip {
+    enum class Wave { Sine, Square, Saw, Triangle, Noise, File };
+    struct Note { float frequency = 440; float duration = 0.25f; };
+    std::string name;
+    Wave wave = Wave::Sine;
+    float frequency = 440;      // start frequency
+    float frequencyEnd = 0;     // 0 = constant; otherwise a linear sweep
+    float duration = 0.2f;      // seconds (ignored with notes: their sum)
+    float volume = 0.5f;
+    float attack = 0.005f, decay = 0.05f, sustain = 0.7f, release = 0.05f;
+    std::vector<Note> notes;    // a melody of the same wave, each note with the envelope
+    std::string file;           // Wave::File: a WAV file below the content folder
+    int sampleRate = 44100;
+
+    float length() const;       // seconds
+    // Mono samples in -1..1, made on first use; thread-safe.
+    const std::vector<float>& samples() const;
+    std::string contentDir;     // set by the loader, for files
+
+private:
+    mutable std::once_flag made_;
+    mutable std::vector<float> samples_;
+    mutable float fileLength_ = -1;
+};
+
+class Assets {
+public:
+    // Reads sprites.json and sounds.json of a content folder (both optional). Throws ContentError.
+    void load(const std::string& contentDir);
+    const Sprite* sprite(const std::string& name) const;
+    const AudioClip* clip(const std::string& name) const;
+    const std::map<std::string, std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
+    const std::map<std::string, std::unique_ptr<AudioClip>>& clips() const { return clips_; }
+    void addSprite(std::unique_ptr<Sprite> s);
+    void addClip(std::unique_ptr<AudioClip> c);
+    const std::string& contentDir() const { return dir_; }
+
+private:
+    std::string dir_;
+    std::map<std::string, std::unique_ptr<Sprite>> sprites_;
+    std::map<std::string, std::unique_ptr<AudioClip>> clips_;
+};
+
+}  // namespace eng

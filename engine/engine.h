@@ -1,0 +1,284 @@
+#pragma once
+// The Engine: owns the objects, runs the frame, loads scenes and holds the services.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/backend.h"
+#include "engine/object.h"
+#include "engine/services.h"
+#include "engine/time.h"
+#include "engine/trace.h"
+
+namespace eng {
+
+class Camera;
+class Collider2D;
+class Canvas;
+class SpriteRenderer;
+class LineRenderer;
+class ParticleBurst;
+class AudioSource;
+class Button;
+class ScrollView;
+class SceneDocument;
+struct Records;
+
+struct EngineConfig {
+    std::string contentDir = HH_DEFAULT_CONTENT_DIR;
+    std::string dataDir;  // prefs, log, saves; empty: nothing is written
+    Platform platform = Platform::Desktop;
+    Vec2 screen{1280, 720};
+    uint64_t seed = 0;
+    bool seeded = false;
+    bool deterministicLoads = true;  // wait for a background load at the next frame (headless)
+    bool offline = false;
+    std::string tracePath;
+    bool logToStderr = false;
+};
+
+// A scene being loaded in the background with its activation held back until allowed.
+class SceneLoad {
+public:
+    float progress() const;   // 0.9 at most until activation is allowed, 1 when done
+    bool isDone() const { return done_; }
+    bool allowSceneActivation = true;
+    const std::string& sceneName() const { return name_; }
+    const std::string& error() const { return error_; }
+
+private:
+    friend class Engine;
+    std::string name_;
+    std::shared_ptr<SceneDocument> doc_;
+    std::shared_ptr<struct LoadJob> job_;
+    bool parsed_ = false;
+    bool done_ = false;
+    std::string error_;
+};
+
+// A content error at run time: the game ends with status 3 and this message.
+struct FatalContentError {
+    std::string message;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig cfg = {}, Backend* backend = nullptr);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    const EngineConfig& config() const { return cfg_; }
+    Backend* backend() const { return backend_; }
+
+    // ---- objects ----
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    // Deep copy of a template (registered fields, references inside the copy remapped) under a parent.
+    GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    void Destroy(GameObject* obj);  // at the end of the frame
+    void Destroy(Component* c);
+    GameObject* Find(std::string_view path) const;  // "/Root/Child" or "Root/Child"
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    size_t objectCount() const { return objects_.size(); }
+    template <class T>
+    T* FindObjectOfType() const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const;
+
+    // ---- frame ----
+    void tick();
+    void run(uint64_t maxFrames);  // until quit or the frame limit (0: no limit)
+    void requestQuit(int exitCode = 0);
+    bool quitRequested() const { return quit_; }
+    int exitCode() const { return exitCode_; }
+    // Removes every object (running their disable and removal hooks) and flushes the prefs.
+    void shutdown();
+    void pause(bool paused);  // app sent to the background / back
+    void injectInput(const InputEvent& e) { pendingInput_.push_back(e); }
+
+    // ---- scenes ----
+    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+    void LoadScene(const std::string& name);  // synchronous: activates before returning
+    const std::string& activeSceneName() const { return sceneName_; }
+    std::string scenePath(const std::string& name) const;
+    const Records& records() const { return *records_; }
+    Records& records() { return *records_; }
+
+    // ---- services ----
+    TimeState time;
+    InputState input;
+    Assets assets;
+    Trace trace;
+    Prefs prefs;
+    Rng random;
+    Vec2 screenSize() const { return screen_; }
+    void setScreenSize(Vec2 s) { screen_ = s; }
+    Rect safeArea() const { return safeArea_.w > 0 ? safeArea_ : Rect{0, 0, screen_.x, screen_.y}; }
+    void setSafeArea(Rect r) { safeArea_ = r; }
+    int sleepTimeout = Screen::SystemSetting;
+    Reachability reachability() const;
+    void setOfflineOverride(int v) { offlineOverride_ = v; }  // -1 system, 0 online, 1 offline
+    void openURL(const std::string& url);
+    void vibrate();
+    void logDebug(const std::string& msg);
+    void logError(const std::string& msg);
+    const std::vector<std::string>& logLines() const { return logLines_; }
+    std::vector<std::string>& openedUrls() { return openedUrls_; }
+    int vibrations() const { return vibrations_; }
+
+    // ---- drawing and audio ----
+    const DrawList& lastFrame() const { return drawList_; }
+    void buildDrawList(DrawList& out);
+    uint64_t playVoice(const AudioClip* clip, float volume, bool loop, const std::string& source);
+    void stopVoice(uint64_t voice);
+    void setVoiceVolume(uint64_t voice, float volume);
+    bool voicePlaying(uint64_t voice) const;
+    std::vector<AudioCommand>& pendingAudio() { return audioCmds_; }
+
+    // ---- queries ----
+    // Front-most collider containing a world point (null if none).
+    Collider2D* OverlapPoint(Vec2 world) const;
+    std::vector<Collider2D*> OverlapPointAll(Vec2 world) const;
+    Camera* mainCamera() const;
+    std::vector<Camera*> renderingCameras() const;  // front-most first
+    // Where a script's "@path" taps: the centre of the object's widget or collider, in screen pixels.
+    bool screenPointOf(const GameObject* obj, Vec2& out) const;
+    // What the pointer would hit at a screen point: a widget object, else a collider's object.
+    GameObject* pick(Vec2 screen, Camera** viaCamera = nullptr, Vec2* world = nullptr) const;
+
+    // Built-in components register while enabled.
+    void registerCamera(Camera* c, bool on);
+    void registerCollider(Collider2D* c, bool on);
+    void registerCanvas(Canvas* c, bool on);
+    void registerRenderer(Component* c, bool on);  // sprite, line and particle renderers
+    void registerAudioSource(AudioSource* s, bool on);
+    void registerSequencer(Component* c, bool on);
+    void markHierarchyDirty() { hierarchyDirty_ = true; }
+
+    // Scheduled operations (Component::Invoke).
+    struct Scheduled {
+        Component* owner;
+        LifeToken life;
+        std::string name;
+        double at;
+        float repeat;  // < 0: once
+        std::function<void()> fn;
+        bool cancelled = false;
+    };
+    void schedule(Scheduled s) { scheduled_.push_back(std::move(s)); }
+    void cancelScheduled(const Component* owner, const std::string* name);
+    bool isScheduled(const Component* owner, const std::string& name) const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void adopt(std::unique_ptr<GameObject> obj, GameObject* parent);
+    void activateTree(GameObject* obj);
+    void runAwake(Component* c);
+    void destroyNow(GameObject* obj);
+    void flushDestroyed();
+    void rebuildUpdateList();
+    void processInput();
+    void routePointer();
+    void runScheduled();
+    void pollLoads();
+    void activateScene(SceneLoad& load);
+    void advanceAudio();
+    void collectHierarchy(GameObject* obj, std::vector<GameObject*>& out) const;
+    int hierarchyIndex(const GameObject* obj) const;
+
+    EngineConfig cfg_;
+    Backend* backend_ = nullptr;
+    uint64_t nextId_ = 1;
+    std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<Component*> updateList_;
+    std::vector<Component*> updateSnapshot_;
+    std::unordered_map<const GameObject*, int> order_;
+    bool hierarchyDirty_ = true;
+
+    std::vector<Camera*> cameras_;
+    std::vector<Collider2D*> colliders_;
+    std::vector<Canvas*> canvases_;
+    std::vector<Component*> renderers_;
+    std::vector<AudioSource*> audioSources_;
+    std::vector<Component*> sequencers_;
+    std::deque<Scheduled> scheduled_;
+
+    std::vector<InputEvent> pendingInput_;
+    std::vector<InputEvent> frameEvents_;
+    GameObject* pressTarget_ = nullptr;
+    LifeToken pressLife_;
+    Camera* pressCamera_ = nullptr;
+    Button* pressButton_ = nullptr;
+    ScrollView* pressScroll_ = nullptr;
+    Vec2 pressStart_;
+    bool dragScrolled_ = false;
+
+    std::vector<std::shared_ptr<SceneLoad>> loads_;
+    std::string sceneName_;
+    std::unique_ptr<Records> records_;
+    int sceneHandle_ = 0;
+
+    struct Voice {
+        uint64_t id;
+        const AudioClip* clip;
+        double remaining;
+        bool loop;
+    };
+    std::vector<Voice> voices_;
+    uint64_t nextVoice_ = 1;
+    std::vector<AudioCommand> audioCmds_;
+
+    DrawList drawList_;
+    Vec2 screen_{1280, 720};
+    Rect safeArea_;
+    int offlineOverride_ = -1;
+    std::vector<std::string> logLines_;
+    std::vector<std::string> openedUrls_;
+    int vibrations_ = 0;
+    FILE* logFile_ = nullptr;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    bool inFrame_ = false;
+    bool shutDown_ = false;
+    Engine* previous_ = nullptr;
+};
+
+template <class T>
+T* Engine::FindObjectOfType() const {
+    for (auto* r : roots_) {
+        if (auto* t = r->GetComponentInChildren<T>(false)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType() const {
+    std::vector<T*> out;
+    std::vector<GameObject*> all;
+    for (auto* r : roots_) collectHierarchy(r, all);
+    for (auto* o : all)
+        if (o->activeInHierarchy())
+            for (auto* t : o->GetComponents<T>()) out.push_back(t);
+    return out;
+}
+
+// Free helpers for game code.
+GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+void Destroy(GameObject* obj);
+void Destroy(Component* c);
+
+}  // namespace eng

@@ -1,0 +1,253 @@
+#pragma once
+// Scene objects, their transforms and their components, and the weak handle Ref<T>.
+//
+// Objects are owned by the Engine; the hierarchy links are plain pointers. A Ref<T> shares a small
+// life token with its target, so a destroyed object or component reads as none everywhere.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/sequence.h"
+
+namespace eng {
+
+class Engine;
+class GameObject;
+class Component;
+struct PointerEvent;
+
+using LifeToken = std::shared_ptr<bool>;
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : ptr_(p), life_(p ? p->lifeToken() : LifeToken{}) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& o) : ptr_(o.get()), life_(o.get() ? o.get()->lifeToken() : LifeToken{}) {}
+
+    T* get() const { return (ptr_ && life_ && *life_) ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+    void reset() { ptr_ = nullptr; life_.reset(); }
+    // The raw target even if destroyed: only for identity checks by the loader.
+    T* raw() const { return ptr_; }
+
+private:
+    T* ptr_ = nullptr;
+    LifeToken life_;
+};
+
+// Everything the engine hands out by Ref: objects and components.
+class Object {
+public:
+    Object() : life_(std::make_shared<bool>(true)) {}
+    Object(const Object&) : life_(std::make_shared<bool>(true)) {}
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object() { *life_ = false; }
+    const LifeToken& lifeToken() const { return life_; }
+    bool alive() const { return *life_; }
+
+protected:
+    void markDead() { *life_ = false; }
+
+private:
+    LifeToken life_;
+};
+
+struct Transform2D {
+    Vec2 localPosition;
+    float localRotation = 0;  // degrees about the view axis
+    Vec2 localScale{1, 1};
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    GameObject* gameObject() const { return owner_; }
+    GameObject& object() const { return *owner_; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled and on an object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    // The registered class name ("Camera", "TheDataManager").
+    const std::string& className() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Timed sequences: run until they finish, or until this component is disabled or destroyed.
+    SequenceId StartSequence(Sequence seq);
+    void StopSequence(SequenceId id);
+    void StopAllSequences();
+    size_t runningSequences() const;
+
+    // Operations scheduled after a delay of game time, once or repeating, cancellable by name.
+    // Without a function, the operation registered under that name for this class is called.
+    void Invoke(const std::string& name, float delay);
+    void Invoke(const std::string& name, float delay, std::function<void()> fn);
+    void InvokeRepeating(const std::string& name, float delay, float rate);
+    void InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> fn);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+
+    // Lifecycle hooks, in the order a component meets them.
+    virtual void Awake() {}        // created: once, when the object is first active in the hierarchy
+    virtual void OnEnable() {}     // after Awake and on every later enabling
+    virtual void Start() {}        // once, before the first Update
+    virtual void Update() {}       // every frame while enabled and active
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerDrag(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
+    virtual void OnAppPause(bool /*paused*/) {}
+    virtual void OnDisable() {}    // on disabling, deactivation of an ancestor, and before removal
+    virtual void OnDestroy() {}    // removed: last
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledHookDone_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroying_ = false;
+    std::unique_ptr<SequenceSet> sequences_;
+};
+
+class GameObject : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+
+    // Activation.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool on);
+
+    // Transform.
+    Transform2D& local() { return tr_; }
+    const Transform2D& local() const { return tr_; }
+    Vec2 position() const;           // world
+    void setPosition(Vec2 world);
+    Vec2 localPosition() const { return tr_.localPosition; }
+    void setLocalPosition(Vec2 p) { tr_.localPosition = p; }
+    float rotation() const;          // world degrees
+    void setRotation(float worldDegrees);
+    float localRotation() const { return tr_.localRotation; }
+    void setLocalRotation(float d) { tr_.localRotation = d; }
+    Vec2 localScale() const { return tr_.localScale; }
+    void setLocalScale(Vec2 s) { tr_.localScale = s; }
+    Vec2 lossyScale() const;
+    Vec2 TransformPoint(Vec2 local) const;
+    Vec2 InverseTransformPoint(Vec2 world) const;
+
+    // Hierarchy.
+    GameObject* parent() const { return parent_; }
+    void SetParent(GameObject* parent, bool worldPositionStays = true);
+    const std::vector<GameObject*>& children() const { return children_; }
+    size_t childCount() const { return children_.size(); }
+    GameObject* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    GameObject* Find(std::string_view path) const;  // "a/b/c" below this object
+    int siblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    GameObject* root();
+    std::string path() const;  // "/Root/Child"
+    bool isDescendantOf(const GameObject* other) const;
+
+    // Components, in their declared order.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    Component* attach(std::unique_ptr<Component> c);
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Survive scene loads (marks the root of this object's tree).
+    void DontDestroyOnLoad();
+    bool survivesLoads() const;
+    bool pendingDestroy() const { return pendingDestroy_; }
+    Engine& engine() const { return *engine_; }
+    uint64_t id() const { return id_; }
+
+private:
+    friend class Engine;
+    friend class Component;
+    void refreshActive(bool parentActive, bool runHooks);
+    void detachFromParent();
+
+    Engine* engine_ = nullptr;
+    uint64_t id_ = 0;
+    Transform2D tr_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool inWorld_ = false;
+    bool pendingDestroy_ = false;
+    bool persistent_ = false;
+    int sceneHandle_ = 0;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_ ? owner_->GetComponent<T>() : nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto* c : children_)
+        if (auto* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+#pragma once
+// The event trace: one JSON object a line with the frame, the game time and the event.
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace eng {
+
+struct TimeState;
+
+class Trace {
+public:
+    using Value = std::variant<std::nullptr_t, bool, int64_t, double, std::string>;
+    using Field = std::pair<std::string, Value>;
+
+    ~Trace();
+    bool open(const std::string& path);  // false if the file cannot be created
+    void attach(const TimeState* time) { time_ = time; }
+    // Records {"frame":N,"time":T,"event":EVENT, fields...}.
+    void emit(const std::string& event, std::initializer_list<Field> fields = {});
+    void emit(const std::string& event, const std::vector<Field>& fields);
+    const std::vector<std::string>& lines() const { return lines_; }
+    // Recorded events named EVENT (as JSON lines).
+    std::vector<std::string> events(const std::string& event) const;
+    size_t count(const std::string& event) const { return events(event).size(); }
+    void clear() { lines_.clear(); }
+    static std::string quote(const std::string& s);
+
+private:
+    FILE* file_ = nullptr;
+    const TimeState* time_ = nullptr;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace eng
