@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,6 +111,8 @@ public:
     void LoadScene(const std::string& name);  // synchronous: activates before returning
     const std::string& activeSceneName() const { return sceneName_; }
     std::string scenePath(const std::string& name) const;
+    // A prefab template (content/prefabs/NAME.json), built once, never active; clone it with Instantiate.
+    GameObject* prefab(const std::string& name);
     const Records& records() const { return *records_; }
     Records& records() { return *records_; }
 
@@ -182,7 +185,13 @@ private:
     friend class GameObject;
     friend class Component;
 
+public:
+    // Puts a staged tree (built by the loader or a clone, not yet in the world) into the world.
     void adopt(std::unique_ptr<GameObject> obj, GameObject* parent);
+
+private:
+    std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::unordered_map<const GameObject*, GameObject*>& map);
+    void remapClone(const std::unordered_map<const GameObject*, GameObject*>& map);
     void activateTree(GameObject* obj);
     void runAwake(Component* c);
     void destroyNow(GameObject* obj);
@@ -225,11 +234,13 @@ private:
     Button* pressButton_ = nullptr;
     ScrollView* pressScroll_ = nullptr;
     Vec2 pressStart_;
+    Vec2 lastPointer_;
     bool dragScrolled_ = false;
 
     std::vector<std::shared_ptr<SceneLoad>> loads_;
     std::string sceneName_;
     std::unique_ptr<Records> records_;
+    std::map<std::string, std::unique_ptr<GameObject>> prefabs_;
     int sceneHandle_ = 0;
 
     struct Voice {

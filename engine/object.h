@@ -207,6 +207,10 @@ public:
     bool survivesLoads() const;
     bool pendingDestroy() const { return pendingDestroy_; }
     Engine& engine() const { return *engine_; }
+    bool inWorld() const { return inWorld_; }
+    // Builds a staged tree (not yet in the world): the new child is owned by the staged root.
+    GameObject* stageChild(std::unique_ptr<GameObject> child);
+    void stageIn(Engine* e) { engine_ = e; }
     uint64_t id() const { return id_; }
 
 private:
@@ -221,6 +225,7 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> staged_;  // descendants of a staged root
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool inWorld_ = false;

@@ -39,6 +39,7 @@ struct Call {
 
 struct TypeDesc;
 struct RecordInfo;
+using BoolMap = std::map<std::string, bool>;
 
 enum FieldFlags : unsigned { Optional = 0, Required = 1 };
 
@@ -51,7 +52,7 @@ struct FieldInfo {
 
 struct TypeDesc {
     enum Kind { Bool, Int, Float, String, Vec2T, ColorT, Enum, ObjectRef, ComponentRef, SpriteRef, ClipRef,
-                RecordRef, Record, Vector, Calls } kind;
+                RecordRef, Record, Vector, Calls, BoolMap } kind;
     std::string name;  // for messages: "int", "Ref<Camera>", "list of string"
     void (*copy)(const void* src, void* dst) = nullptr;
     // Enum
@@ -233,11 +234,19 @@ bool Registry::addRecordType(const char* name, Fn registerFields) {
 template <class M>
 void copyValue(const void* s, void* d) { *static_cast<M*>(d) = *static_cast<const M*>(s); }
 
+inline TypeDesc makeDesc(TypeDesc::Kind k, const char* name, void (*copy)(const void*, void*)) {
+    TypeDesc t{};
+    t.kind = k;
+    t.name = name;
+    t.copy = copy;
+    return t;
+}
+
 #define HH_PLAIN_TYPE(T, K, N)                                  \
     template <>                                                 \
     struct TypeOf<T> {                                          \
         static const TypeDesc& desc() {                         \
-            static const TypeDesc d{TypeDesc::K, N, &copyValue<T>}; \
+            static const TypeDesc d = makeDesc(TypeDesc::K, N, &copyValue<T>); \
             return d;                                           \
         }                                                       \
     };
@@ -248,13 +257,14 @@ HH_PLAIN_TYPE(std::string, String, "string")
 HH_PLAIN_TYPE(Vec2, Vec2T, "vector")
 HH_PLAIN_TYPE(Color, ColorT, "colour")
 HH_PLAIN_TYPE(std::vector<Call>, Calls, "list of calls")
+HH_PLAIN_TYPE(BoolMap, BoolMap, "map of booleans")
 #undef HH_PLAIN_TYPE
 
 template <class E>
 struct TypeOf<E, std::enable_if_t<std::is_enum_v<E>>> {
     static const TypeDesc& desc() {
         static const TypeDesc d = [] {
-            TypeDesc t{TypeDesc::Enum, EnumTraits<E>::name(), &copyValue<E>};
+            TypeDesc t = makeDesc(TypeDesc::Enum, EnumTraits<E>::name(), &copyValue<E>);
             for (auto& [n, v] : EnumTraits<E>::values()) t.enumValues.emplace_back(n, static_cast<int>(v));
             t.setInt = [](void* f, int v) { *static_cast<E*>(f) = static_cast<E>(v); };
             t.getInt = [](const void* f) { return static_cast<int>(*static_cast<const E*>(f)); };
@@ -268,7 +278,7 @@ template <>
 struct TypeOf<Ref<GameObject>> {
     static const TypeDesc& desc() {
         static const TypeDesc d = [] {
-            TypeDesc t{TypeDesc::ObjectRef, "object", &copyValue<Ref<GameObject>>};
+            TypeDesc t = makeDesc(TypeDesc::ObjectRef, "object", &copyValue<Ref<GameObject>>);
             t.refType = typeid(GameObject);
             t.setRef = [](void* f, GameObject* go) { *static_cast<Ref<GameObject>*>(f) = go; return true; };
             t.refObject = [](const void* f) { return static_cast<const Ref<GameObject>*>(f)->get(); };
@@ -282,7 +292,7 @@ template <class C>
 struct TypeOf<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static const TypeDesc& desc() {
         static const TypeDesc d = [] {
-            TypeDesc t{TypeDesc::ComponentRef, "component", &copyValue<Ref<C>>};
+            TypeDesc t = makeDesc(TypeDesc::ComponentRef, "component", &copyValue<Ref<C>>);
             t.refType = typeid(C);
             t.setRef = [](void* f, GameObject* go) {
                 C* c = go ? go->GetComponent<C>() : nullptr;
@@ -303,7 +313,7 @@ template <>
 struct TypeOf<const Sprite*> {
     static const TypeDesc& desc() {
         static const TypeDesc d = [] {
-            TypeDesc t{TypeDesc::SpriteRef, "sprite", &copyValue<const Sprite*>};
+            TypeDesc t = makeDesc(TypeDesc::SpriteRef, "sprite", &copyValue<const Sprite*>);
             t.setAsset = [](void* f, const void* a) { *static_cast<const Sprite**>(f) = static_cast<const Sprite*>(a); };
             return t;
         }();
@@ -315,7 +325,7 @@ template <>
 struct TypeOf<const AudioClip*> {
     static const TypeDesc& desc() {
         static const TypeDesc d = [] {
-            TypeDesc t{TypeDesc::ClipRef, "audio clip", &copyValue<const AudioClip*>};
+            TypeDesc t = makeDesc(TypeDesc::ClipRef, "audio clip", &copyValue<const AudioClip*>);
             t.setAsset = [](void* f, const void* a) {
                 *static_cast<const AudioClip**>(f) = static_cast<const AudioClip*>(a);
             };
@@ -331,7 +341,7 @@ struct TypeOf<const R*, std::enable_if_t<std::is_class_v<R> && !std::is_same_v<R
                                          !std::is_same_v<R, AudioClip> && !std::is_base_of_v<Object, R>>> {
     static const TypeDesc& desc() {
         static const TypeDesc d = [] {
-            TypeDesc t{TypeDesc::RecordRef, "record", &copyValue<const R*>};
+            TypeDesc t = makeDesc(TypeDesc::RecordRef, "record", &copyValue<const R*>);
             t.refType = typeid(R);
             t.setAsset = [](void* f, const void* a) { *static_cast<const R**>(f) = static_cast<const R*>(a); };
             t.record = [] { return Registry::get().recordByType(typeid(R)); };
@@ -349,7 +359,7 @@ template <class R>
 struct TypeOf<R, std::enable_if_t<IsInlineRecord<R>::value>> {
     static const TypeDesc& desc() {
         static const TypeDesc d = [] {
-            TypeDesc t{TypeDesc::Record, "record", &copyValue<R>};
+            TypeDesc t = makeDesc(TypeDesc::Record, "record", &copyValue<R>);
             t.refType = typeid(R);
             t.record = [] { return Registry::get().recordByType(typeid(R)); };
             return t;
@@ -362,7 +372,7 @@ template <class E>
 struct TypeOf<std::vector<E>, std::enable_if_t<!std::is_same_v<E, Call> && !std::is_same_v<E, bool>>> {
     static const TypeDesc& desc() {
         static const TypeDesc d = [] {
-            TypeDesc t{TypeDesc::Vector, "list", &copyValue<std::vector<E>>};
+            TypeDesc t = makeDesc(TypeDesc::Vector, "list", &copyValue<std::vector<E>>);
             t.element = [] { return &TypeOf<E>::desc(); };
             t.resize = [](void* v, size_t n) { static_cast<std::vector<E>*>(v)->resize(n); };
             t.size = [](const void* v) { return static_cast<const std::vector<E>*>(v)->size(); };

@@ -1,0 +1,181 @@
+#include "engine/assets.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/loader.h"
+
+namespace eng {
+
+using json = nlohmann::json;
+
+namespace {
+
+json readJson(const std::string& file, const std::string& display) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(display + ": cannot read the file");
+    try {
+        return json::parse(in);
+    } catch (const json::parse_error& e) {
+        throw ContentError(display + ": not valid JSON: " + e.what());
+    }
+}
+
+struct Reader {
+    std::string display;
+    [[noreturn]] void fail(const std::string& path, const std::string& msg) const {
+        throw ContentError(display + ": " + path + ": " + msg);
+    }
+    float num(const json& o, const char* key, float def, const std::string& path) const {
+        if (!o.contains(key)) return def;
+        if (!o[key].is_number()) fail(path + "/" + key, "expected a number");
+        return o[key].get<float>();
+    }
+    std::string str(const json& o, const char* key, const std::string& path) const {
+        if (!o.contains(key)) return {};
+        if (!o[key].is_string()) fail(path + "/" + key, "expected a string");
+        return o[key].get<std::string>();
+    }
+    Vec2 vec(const json& o, const char* key, Vec2 def, const std::string& path) const {
+        if (!o.contains(key)) return def;
+        const json& v = o[key];
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            fail(path + "/" + key, "expected [w, h]");
+        return {v[0].get<float>(), v[1].get<float>()};
+    }
+    Color color(const json& o, const char* key, Color def, const std::string& path) const {
+        if (!o.contains(key)) return def;
+        const json& v = o[key];
+        if (v.is_string()) {
+            const std::string s = v.get<std::string>();
+            if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+                try {
+                    const unsigned long n = std::stoul(s.substr(1), nullptr, 16);
+                    if (s.size() == 7)
+                        return {((n >> 16) & 255) / 255.0f, ((n >> 8) & 255) / 255.0f, (n & 255) / 255.0f, 1};
+                    return {((n >> 24) & 255) / 255.0f, ((n >> 16) & 255) / 255.0f, ((n >> 8) & 255) / 255.0f,
+                            (n & 255) / 255.0f};
+                } catch (...) {
+                }
+            }
+        }
+        fail(path + "/" + key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    }
+    void onlyKeys(const json& o, std::initializer_list<const char*> keys, const std::string& path) const {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            bool ok = false;
+            for (const char* k : keys) ok |= it.key() == k;
+            if (!ok) fail(path + "/" + it.key(), "unknown key '" + it.key() + "'");
+        }
+    }
+};
+
+}  // namespace
+
+void Assets::load(const std::string& contentDir) {
+    dir_ = contentDir;
+    namespace fs = std::filesystem;
+    const std::string spritesFile = contentDir + "/sprites.json";
+    if (fs::exists(spritesFile)) {
+        Reader r{"content/sprites.json"};
+        const json j = readJson(spritesFile, r.display);
+        if (!j.is_object()) r.fail("/", "expected an object of sprite definitions");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string path = "/" + it.key();
+            const json& d = *it;
+            if (it.key() == "comment") continue;
+            if (!d.is_object()) r.fail(path, "expected a sprite definition object");
+            r.onlyKeys(d, {"shape", "size", "pixelsPerUnit", "fill", "outline", "outlineWidth", "cornerRadius", "text",
+                           "fontSize", "textColor", "file"}, path);
+            auto s = std::make_unique<Sprite>();
+            s->name = it.key();
+            const std::string shape = d.contains("shape") ? r.str(d, "shape", path) : "rect";
+            if (shape == "rect") s->shape = Sprite::Shape::Rect;
+            else if (shape == "roundrect") s->shape = Sprite::Shape::RoundRect;
+            else if (shape == "circle") s->shape = Sprite::Shape::Circle;
+            else if (shape == "triangle") s->shape = Sprite::Shape::Triangle;
+            else if (shape == "text") s->shape = Sprite::Shape::Text;
+            else if (shape == "file") s->shape = Sprite::Shape::File;
+            else r.fail(path + "/shape", "unknown shape '" + shape + "' (rect, roundrect, circle, triangle, text, file)");
+            s->size = r.vec(d, "size", s->size, path);
+            if (s->size.x <= 0 || s->size.y <= 0 || s->size.x > 8192 || s->size.y > 8192)
+                r.fail(path + "/size", "a size between 1 and 8192 pixels");
+            s->pixelsPerUnit = r.num(d, "pixelsPerUnit", s->pixelsPerUnit, path);
+            if (s->pixelsPerUnit <= 0) r.fail(path + "/pixelsPerUnit", "must be above 0");
+            s->fill = r.color(d, "fill", s->fill, path);
+            s->outline = r.color(d, "outline", s->outline, path);
+            s->outlineWidth = r.num(d, "outlineWidth", 0, path);
+            s->cornerRadius = r.num(d, "cornerRadius", 0, path);
+            s->text = r.str(d, "text", path);
+            s->fontSize = r.num(d, "fontSize", s->fontSize, path);
+            s->textColor = r.color(d, "textColor", s->textColor, path);
+            s->file = r.str(d, "file", path);
+            if (s->shape == Sprite::Shape::File && s->file.empty()) r.fail(path, "a file sprite needs 'file'");
+            addSprite(std::move(s));
+        }
+    }
+    const std::string soundsFile = contentDir + "/sounds.json";
+    if (fs::exists(soundsFile)) {
+        Reader r{"content/sounds.json"};
+        const json j = readJson(soundsFile, r.display);
+        if (!j.is_object()) r.fail("/", "expected an object of sound definitions");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string path = "/" + it.key();
+            const json& d = *it;
+            if (it.key() == "comment") continue;
+            if (!d.is_object()) r.fail(path, "expected a sound definition object");
+            r.onlyKeys(d, {"wave", "frequency", "frequencyEnd", "duration", "volume", "attack", "decay", "sustain",
+                           "release", "notes", "file"}, path);
+            auto c = std::make_unique<AudioClip>();
+            c->name = it.key();
+            c->contentDir = contentDir;
+            const std::string wave = d.contains("wave") ? r.str(d, "wave", path) : (d.contains("file") ? "file" : "sine");
+            if (wave == "sine") c->wave = AudioClip::Wave::Sine;
+            else if (wave == "square") c->wave = AudioClip::Wave::Square;
+            else if (wave == "saw") c->wave = AudioClip::Wave::Saw;
+            else if (wave == "triangle") c->wave = AudioClip::Wave::Triangle;
+            else if (wave == "noise") c->wave = AudioClip::Wave::Noise;
+            else if (wave == "file") c->wave = AudioClip::Wave::File;
+            else r.fail(path + "/wave", "unknown wave '" + wave + "' (sine, square, saw, triangle, noise, file)");
+            c->frequency = r.num(d, "frequency", c->frequency, path);
+            c->frequencyEnd = r.num(d, "frequencyEnd", 0, path);
+            c->duration = r.num(d, "duration", c->duration, path);
+            if (c->duration < 0 || c->duration > 600) r.fail(path + "/duration", "between 0 and 600 seconds");
+            c->volume = r.num(d, "volume", c->volume, path);
+            c->attack = r.num(d, "attack", c->attack, path);
+            c->decay = r.num(d, "decay", c->decay, path);
+            c->sustain = r.num(d, "sustain", c->sustain, path);
+            c->release = r.num(d, "release", c->release, path);
+            c->file = r.str(d, "file", path);
+            if (c->wave == AudioClip::Wave::File && c->file.empty()) r.fail(path, "a file sound needs 'file'");
+            if (d.contains("notes")) {
+                const json& n = d["notes"];
+                if (!n.is_array()) r.fail(path + "/notes", "expected a list of [frequency, seconds]");
+                for (size_t i = 0; i < n.size(); ++i) {
+                    if (!n[i].is_array() || n[i].size() != 2 || !n[i][0].is_number() || !n[i][1].is_number())
+                        r.fail(path + "/notes/" + std::to_string(i), "expected [frequency, seconds]");
+                    c->notes.push_back({n[i][0].get<float>(), n[i][1].get<float>()});
+                }
+            }
+            addClip(std::move(c));
+        }
+    }
+}
+
+const Sprite* Assets::sprite(const std::string& name) const {
+    auto it = sprites_.find(name);
+    return it == sprites_.end() ? nullptr : it->second.get();
+}
+
+const AudioClip* Assets::clip(const std::string& name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second.get();
+}
+
+void Assets::addSprite(std::unique_ptr<Sprite> s) { sprites_[s->name] = std::move(s); }
+void Assets::addClip(std::unique_ptr<AudioClip> c) { clips_[c->name] = std::move(c); }
+
+}  // namespace eng

@@ -1,0 +1,416 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/components.h"
+#include "engine/loader.h"
+#include "engine/registry.h"
+#include "engine/ui.h"
+
+namespace eng {
+
+namespace {
+Engine* g_current = nullptr;
+
+template <class T>
+void setMembership(std::vector<T*>& list, T* item, bool on) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (on && it == list.end()) list.push_back(item);
+    if (!on && it != list.end()) list.erase(it);
+}
+}  // namespace
+
+namespace detail {
+double sequenceGameTime() { return g_current ? g_current->time.time : 0; }
+double sequenceRealTime() { return g_current ? g_current->time.unscaledTime : 0; }
+uint64_t sequenceFrame() { return g_current ? g_current->time.frameCount : 0; }
+}  // namespace detail
+
+Engine& Engine::current() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+
+Engine* Engine::currentOrNull() { return g_current; }
+
+Engine::Engine(EngineConfig cfg, Backend* backend) : cfg_(std::move(cfg)), backend_(backend) {
+    previous_ = g_current;
+    g_current = this;
+    trace.attach(&time);
+    records_ = std::make_unique<Records>();
+    screen_ = backend_ ? backend_->screenSize() : cfg_.screen;
+    if (cfg_.seeded) random.seed(cfg_.seed);
+    else random.seed(std::random_device{}());
+    if (cfg_.offline) offlineOverride_ = 1;
+    if (!cfg_.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(cfg_.dataDir, ec);
+        logFile_ = std::fopen((cfg_.dataDir + "/hollow-house.log").c_str(), "a");
+        prefs.open(cfg_.dataDir + "/prefs.json");
+    }
+    if (!cfg_.tracePath.empty() && !trace.open(cfg_.tracePath))
+        logError("cannot write the trace file " + cfg_.tracePath);
+    if (!cfg_.contentDir.empty() && std::filesystem::is_directory(cfg_.contentDir)) {
+        assets.load(cfg_.contentDir);
+        loadRecords(cfg_.contentDir, *records_);
+    }
+}
+
+Engine::~Engine() {
+    shutdown();
+    if (logFile_) std::fclose(logFile_);
+    if (g_current == this) g_current = previous_;
+}
+
+// ---- objects ----
+
+GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
+    auto obj = std::make_unique<GameObject>(name);
+    GameObject* raw = obj.get();
+    adopt(std::move(obj), parent);
+    return raw;
+}
+
+void Engine::adopt(std::unique_ptr<GameObject> obj, GameObject* parent) {
+    GameObject* raw = obj.get();
+    auto staged = std::move(raw->staged_);
+    raw->staged_.clear();
+    // Stamp the whole staged tree as ours and in the world.
+    std::vector<GameObject*> stack{raw};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->engine_ = this;
+        o->id_ = nextId_++;
+        o->inWorld_ = true;
+        o->sceneHandle_ = sceneHandle_;
+        o->activeInHierarchy_ = false;
+        for (auto* c : o->children_) stack.push_back(c);
+    }
+    for (auto& s : staged) {
+        const uint64_t id = s->id_;
+        objects_.emplace(id, std::move(s));
+    }
+    objects_.emplace(raw->id_, std::move(obj));
+    raw->parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(raw);
+        if (parent->persistent_) raw->DontDestroyOnLoad();
+    } else {
+        roots_.push_back(raw);
+    }
+    hierarchyDirty_ = true;
+    activateTree(raw);
+}
+
+void Engine::activateTree(GameObject* obj) {
+    obj->refreshActive(obj->parent_ ? obj->parent_->activeInHierarchy_ : true, true);
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) {
+    std::unordered_map<const GameObject*, GameObject*> map;
+    std::unique_ptr<GameObject> copy = cloneTree(original, map);
+    remapClone(map);
+    GameObject* raw = copy.get();
+    adopt(std::move(copy), parent);
+    return raw;
+}
+
+void Engine::Destroy(GameObject* obj) {
+    if (!obj || obj->pendingDestroy_) return;
+    obj->pendingDestroy_ = true;
+    destroyQueue_.push_back(obj);
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c || c->destroying_) return;
+    componentDestroyQueue_.push_back(c);
+}
+
+GameObject* Engine::Find(std::string_view path) const {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (path.empty()) return nullptr;
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (auto* r : roots_) {
+        if (r->name != first || r->pendingDestroy_) continue;
+        if (slash == std::string_view::npos) return r;
+        if (auto* found = r->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+void Engine::collectHierarchy(GameObject* obj, std::vector<GameObject*>& out) const {
+    out.push_back(obj);
+    for (auto* c : obj->children_) collectHierarchy(c, out);
+}
+
+void Engine::destroyNow(GameObject* obj) {
+    // Disable hooks first (as a deactivation), then removal hooks, then free the tree.
+    obj->pendingDestroy_ = true;
+    if (obj->activeInHierarchy_) obj->refreshActive(false, true);
+    std::vector<GameObject*> tree;
+    collectHierarchy(obj, tree);
+    for (GameObject* o : tree) {
+        for (auto& c : o->components_) {
+            if (c->destroying_) continue;
+            c->destroying_ = true;
+            if (c->awoken_) c->OnDestroy();
+            c->StopAllSequences();
+            cancelScheduled(c.get(), nullptr);
+            registerSequencer(c.get(), false);
+        }
+    }
+    if (pressTarget_ && (pressTarget_ == obj || pressTarget_->isDescendantOf(obj))) pressTarget_ = nullptr;
+    obj->detachFromParent();
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* o = *it;
+        o->markDead();
+        for (auto& c : o->components_) c->markDead();
+        o->children_.clear();
+        objects_.erase(o->id_);
+    }
+    hierarchyDirty_ = true;
+}
+
+void Engine::flushDestroyed() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (Component* c : comps) {
+            if (!c->alive() || c->destroying_) continue;
+            GameObject* o = c->owner_;
+            if (c->enabledHookDone_) {
+                c->enabledHookDone_ = false;
+                c->OnDisable();
+            }
+            c->destroying_ = true;
+            if (c->awoken_) c->OnDestroy();
+            c->StopAllSequences();
+            cancelScheduled(c, nullptr);
+            registerSequencer(c, false);
+            auto& list = o->components_;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->get() == c) { list.erase(it); break; }
+            hierarchyDirty_ = true;
+        }
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (GameObject* o : objs) {
+            // A descendant of an object already freed in this pass is gone with it.
+            auto it = objects_.find(o->id_);
+            if (it == objects_.end() || it->second.get() != o) continue;
+            destroyNow(o);
+        }
+    }
+}
+
+// ---- the frame ----
+
+void Engine::rebuildUpdateList() {
+    updateList_.clear();
+    order_.clear();
+    int index = 0;
+    std::vector<GameObject*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy_) continue;
+        order_[o] = index++;
+        for (auto& c : o->components_) updateList_.push_back(c.get());
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    hierarchyDirty_ = false;
+}
+
+int Engine::hierarchyIndex(const GameObject* obj) const {
+    auto it = order_.find(obj);
+    return it == order_.end() ? 0 : it->second;
+}
+
+void Engine::tick() {
+    Engine* prev = g_current;
+    g_current = this;
+    inFrame_ = true;
+
+    const double dt = backend_ ? backend_->frameDelta(time.targetFrameRate) : 1.0 / 60.0;
+    time.unscaledDeltaTime = static_cast<float>(dt);
+    time.unscaledTime += dt;
+    time.deltaTime = static_cast<float>(std::min<double>(dt, time.maximumDeltaTime)) * time.timeScale;
+    time.time += time.deltaTime;
+    ++time.frameCount;
+
+    processInput();
+
+    if (hierarchyDirty_) rebuildUpdateList();
+    updateSnapshot_ = updateList_;
+    for (Component* c : updateSnapshot_) {
+        if (!c->started_ && c->alive() && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+    routePointer();
+    for (Component* c : updateSnapshot_) {
+        if (c->started_ && c->alive() && c->isActiveAndEnabled()) c->Update();
+    }
+    {
+        auto seqs = sequencers_;
+        for (Component* c : seqs) {
+            if (!c->alive() || c->destroying_ || !c->sequences_) continue;
+            c->sequences_->stepAll();
+        }
+        std::erase_if(sequencers_, [](Component* c) {
+            return !c->alive() || !c->sequences_ || c->sequences_->size() == 0;
+        });
+    }
+    runScheduled();
+    pollLoads();
+    flushDestroyed();
+    advanceAudio();
+    buildDrawList(drawList_);
+    if (backend_) backend_->present(drawList_);
+
+    inFrame_ = false;
+    g_current = prev ? prev : this;
+}
+
+void Engine::run(uint64_t maxFrames) {
+    uint64_t frames = 0;
+    while (!quit_ && (maxFrames == 0 || frames < maxFrames)) {
+        tick();
+        ++frames;
+    }
+}
+
+void Engine::requestQuit(int code) {
+    if (!quit_) {
+        quit_ = true;
+        exitCode_ = code;
+        trace.emit("quit", {{"status", static_cast<int64_t>(code)}});
+    }
+}
+
+void Engine::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    Engine* prev = g_current;
+    g_current = this;
+    flushDestroyed();
+    // Everything goes, survivors included, with their hooks.
+    while (!roots_.empty()) destroyNow(roots_.back());
+    flushDestroyed();
+    prefabs_.clear();
+    prefs.Save();
+    if (backend_) backend_->audio(audioCmds_);
+    g_current = prev == this ? previous_ : prev;
+    if (!g_current) g_current = nullptr;
+}
+
+void Engine::pause(bool paused) {
+    std::vector<Component*> comps;
+    for (auto* r : std::vector<GameObject*>(roots_)) {
+        std::vector<GameObject*> tree;
+        collectHierarchy(r, tree);
+        for (auto* o : tree)
+            if (o->activeInHierarchy_)
+                for (auto& c : o->components_)
+                    if (c->isActiveAndEnabled()) comps.push_back(c.get());
+    }
+    for (Component* c : comps)
+        if (c->alive()) c->OnAppPause(paused);
+    if (paused) prefs.Save();
+}
+
+void Engine::processInput() {
+    frameEvents_.clear();
+    if (backend_) backend_->pollEvents(frameEvents_);
+    frameEvents_.insert(frameEvents_.end(), pendingInput_.begin(), pendingInput_.end());
+    pendingInput_.clear();
+    input.pointerDown = input.pointerUp = input.backDown = input.backUp = false;
+    for (const InputEvent& e : frameEvents_) {
+        switch (e.kind) {
+            case InputEvent::PointerDown:
+                input.pointerPosition = e.pos;
+                if (!input.pointerHeld) input.pointerDown = true;
+                input.pointerHeld = true;
+                break;
+            case InputEvent::PointerMove: input.pointerPosition = e.pos; break;
+            case InputEvent::PointerUp:
+                input.pointerPosition = e.pos;
+                if (input.pointerHeld) input.pointerUp = true;
+                input.pointerHeld = false;
+                break;
+            case InputEvent::BackDown:
+                if (!input.backHeld) input.backDown = true;
+                input.backHeld = true;
+                break;
+            case InputEvent::BackUp:
+                if (input.backHeld) input.backUp = true;
+                input.backHeld = false;
+                break;
+            case InputEvent::Quit: requestQuit(0); break;
+            case InputEvent::Pause: pause(true); break;
+            case InputEvent::Resume: pause(false); break;
+        }
+    }
+}
+
+// ---- scheduled operations ----
+
+void Engine::cancelScheduled(const Component* owner, const std::string* name) {
+    for (auto& s : scheduled_)
+        if (s.owner == owner && (!name || s.name == *name)) s.cancelled = true;
+}
+
+bool Engine::isScheduled(const Component* owner, const std::string& name) const {
+    for (auto& s : scheduled_)
+        if (s.owner == owner && s.name == name && !s.cancelled && *s.life) return true;
+    return false;
+}
+
+void Engine::runScheduled() {
+    // Operations scheduled while these run wait for a later frame.
+    const size_t n = scheduled_.size();
+    for (size_t i = 0; i < n && i < scheduled_.size(); ++i) {
+        Scheduled& s = scheduled_[i];
+        if (s.cancelled || !*s.life) { s.cancelled = true; continue; }
+        if (time.time + 1e-9 < s.at) continue;
+        if (s.repeat > 0) {
+            s.at += s.repeat;
+            if (s.at <= time.time) s.at = time.time + s.repeat;
+        } else {
+            s.cancelled = true;
+        }
+        auto fn = s.fn;  // the call may add to the queue
+        if (fn) fn();
+    }
+    std::erase_if(scheduled_, [](const Scheduled& s) { return s.cancelled || !*s.life; });
+}
+
+// ---- registration of built-ins ----
+
+void Engine::registerCamera(Camera* c, bool on) { setMembership(cameras_, c, on); }
+void Engine::registerCollider(Collider2D* c, bool on) { setMembership(colliders_, c, on); }
+void Engine::registerCanvas(Canvas* c, bool on) { setMembership(canvases_, c, on); }
+void Engine::registerRenderer(Component* c, bool on) { setMembership(renderers_, c, on); }
+void Engine::registerAudioSource(AudioSource* s, bool on) { setMembership(audioSources_, s, on); }
+void Engine::registerSequencer(Component* c, bool on) { setMembership(sequencers_, c, on); }
+
+// ---- free helpers ----
+
+GameObject* Instantiate(const GameObject& original, GameObject* parent) {
+    return Engine::current().Instantiate(original, parent);
+}
+void Destroy(GameObject* obj) {
+    if (obj) obj->engine().Destroy(obj);
+}
+void Destroy(Component* c) {
+    if (c && c->gameObject()) c->gameObject()->engine().Destroy(c);
+}
+
+}  // namespace eng

@@ -1,0 +1,522 @@
+#include "engine/loader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/registry.h"
+
+namespace eng {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+struct SceneDocument::Impl {
+    json root;
+};
+
+SceneDocument::~SceneDocument() = default;
+
+std::shared_ptr<SceneDocument> SceneDocument::read(const std::string& file, const std::string& displayName) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(displayName + ": cannot read the file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto doc = std::make_shared<SceneDocument>();
+    doc->name_ = displayName;
+    doc->impl_ = std::make_unique<Impl>();
+    try {
+        doc->impl_->root = json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        throw ContentError(displayName + ": not valid JSON: " + e.what());
+    }
+    return doc;
+}
+
+const void* Records::find(const std::string& name, std::type_index type) const {
+    auto it = byName.find(name);
+    if (it == byName.end() || it->second.type != type) return nullptr;
+    return it->second.value.get();
+}
+
+namespace {
+
+const char* jsonKind(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "an integer";
+        case json::value_t::number_float: return "a number";
+        case json::value_t::string: return "a string";
+        case json::value_t::array: return "a list";
+        case json::value_t::object: return "an object";
+        default: return "something else";
+    }
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+class Builder {
+public:
+    Builder(Engine& e, std::string file) : eng_(e), file_(std::move(file)) {}
+
+    [[noreturn]] void fail(const std::string& jpath, const std::string& msg) const {
+        throw ContentError(file_ + ": " + (jpath.empty() ? "/" : jpath) + ": " + msg);
+    }
+
+    std::unique_ptr<GameObject> buildObject(const json& j, const std::string& jpath, GameObject* docRoot) {
+        if (!j.is_object()) fail(jpath, std::string("expected an object, got ") + jsonKind(j));
+        static const std::set<std::string> keys{"name", "active", "position", "rotation", "scale",
+                                                "components", "children", "prefab"};
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!keys.count(it.key())) fail(jpath + "/" + it.key(), "unknown key '" + it.key() + "' of an object");
+
+        std::unique_ptr<GameObject> obj;
+        GameObject* myDocRoot = docRoot;
+        if (j.contains("prefab")) {
+            const json& p = j["prefab"];
+            if (!p.is_string()) fail(jpath + "/prefab", "expected a prefab name");
+            obj = instantiatePrefabDoc(p.get<std::string>(), jpath + "/prefab");
+        } else {
+            obj = std::make_unique<GameObject>("GameObject");
+            obj->stageIn(&eng_);
+        }
+        GameObject* raw = obj.get();
+        if (!docRoot) myDocRoot = nullptr;
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) fail(jpath + "/name", "expected a string");
+            raw->name = j["name"].get<std::string>();
+        } else if (!j.contains("prefab")) {
+            fail(jpath, "missing required key 'name'");
+        }
+        if (raw->name.find('/') != std::string::npos) fail(jpath + "/name", "an object name cannot contain '/'");
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) fail(jpath + "/active", "expected a boolean");
+            raw->SetActive(j["active"].get<bool>());
+        }
+        if (j.contains("position")) raw->local().localPosition = readVec2(j["position"], jpath + "/position");
+        if (j.contains("rotation")) raw->local().localRotation = readFloat(j["rotation"], jpath + "/rotation");
+        if (j.contains("scale")) raw->local().localScale = readVec2(j["scale"], jpath + "/scale");
+        if (j.contains("components")) {
+            const json& cs = j["components"];
+            if (!cs.is_array()) fail(jpath + "/components", "expected a list of components");
+            for (size_t i = 0; i < cs.size(); ++i)
+                readComponent(*raw, cs[i], jpath + "/components/" + std::to_string(i), myDocRoot);
+        }
+        if (j.contains("children")) {
+            const json& ch = j["children"];
+            if (!ch.is_array()) fail(jpath + "/children", "expected a list of objects");
+            for (size_t i = 0; i < ch.size(); ++i)
+                raw->stageChild(buildObject(ch[i], jpath + "/children/" + std::to_string(i), myDocRoot));
+        }
+        return obj;
+    }
+
+    // A prefab placed in a document: its own paths resolve below the instance.
+    std::unique_ptr<GameObject> instantiatePrefabDoc(const std::string& name, const std::string& jpath) {
+        if (prefabStack_.count(name)) fail(jpath, "prefab '" + name + "' contains itself");
+        const std::string display = "content/prefabs/" + name + ".json";
+        const std::string file = eng_.config().contentDir + "/prefabs/" + name + ".json";
+        if (!fs::exists(file)) fail(jpath, "no prefab named '" + name + "' (" + display + ")");
+        auto doc = SceneDocument::read(file, display);
+        Builder inner(eng_, display);
+        inner.prefabStack_ = prefabStack_;
+        inner.prefabStack_.insert(name);
+        auto root = inner.buildPrefabRoot(doc->impl().root);
+        inner.resolve();
+        return root;
+    }
+
+    std::unique_ptr<GameObject> buildPrefabRoot(const json& j) {
+        // The root is its own document root: "/a/b" in a prefab means below the prefab's root.
+        auto root = buildObject(j, "", nullptr);
+        for (auto& d : refs_) if (!d.docRoot) d.docRoot = root.get();
+        for (auto& d : calls_) if (!d.docRoot) d.docRoot = root.get();
+        prefabRoot_ = root.get();
+        return root;
+    }
+
+    void readComponent(GameObject& o, const json& j, const std::string& jpath, GameObject* docRoot) {
+        if (!j.is_object()) fail(jpath, std::string("expected a component object, got ") + jsonKind(j));
+        if (!j.contains("type") || !j["type"].is_string()) fail(jpath, "missing required key 'type' (the component class)");
+        const std::string type = j["type"].get<std::string>();
+        const ClassInfo* info = Registry::get().byName(type);
+        if (!info) fail(jpath + "/type", "unknown component class '" + type + "'");
+        std::unique_ptr<Component> c = info->create();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (!it->is_boolean()) fail(jpath + "/enabled", "expected a boolean");
+                c->setEnabled(it->get<bool>());
+                continue;
+            }
+            const FieldInfo* f = info->findField(key);
+            if (!f) fail(jpath + "/" + key, "unknown field '" + key + "' of " + type);
+            readValue(*f->type, f->access(c.get()), *it, jpath + "/" + key, &o, docRoot);
+        }
+        for (const FieldInfo& f : info->fields)
+            if ((f.flags & Required) && !j.contains(f.name)) fail(jpath, "missing required field '" + f.name + "' of " + type);
+        o.attach(std::move(c));
+    }
+
+    void readRecordFields(const RecordInfo& info, void* rec, const json& j, const std::string& jpath, GameObject* owner,
+                          GameObject* docRoot, bool allowTypeKey) {
+        if (!j.is_object()) fail(jpath, std::string("expected an object (") + info.name + "), got " + jsonKind(j));
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (allowTypeKey && it.key() == "type") continue;
+            const FieldInfo* f = info.findField(it.key());
+            if (!f) fail(jpath + "/" + it.key(), "unknown field '" + it.key() + "' of " + info.name);
+            readValue(*f->type, f->access(rec), *it, jpath + "/" + it.key(), owner, docRoot);
+        }
+        for (const FieldInfo& f : info.fields)
+            if ((f.flags & Required) && !j.contains(f.name)) fail(jpath, "missing required field '" + f.name + "' of " + info.name);
+    }
+
+    float readFloat(const json& v, const std::string& jpath) {
+        if (!v.is_number()) fail(jpath, std::string("expected a number, got ") + jsonKind(v));
+        return v.get<float>();
+    }
+
+    Vec2 readVec2(const json& v, const std::string& jpath) {
+        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) return {v[0].get<float>(), v[1].get<float>()};
+        if (v.is_object() && v.size() == 2 && v.contains("x") && v.contains("y") && v["x"].is_number() && v["y"].is_number())
+            return {v["x"].get<float>(), v["y"].get<float>()};
+        fail(jpath, std::string("expected a vector [x, y], got ") + jsonKind(v));
+    }
+
+    Color readColor(const json& v, const std::string& jpath) {
+        if (v.is_string()) {
+            const std::string s = v.get<std::string>();
+            if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+                float c[4] = {1, 1, 1, 1};
+                bool ok = true;
+                for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+                    const int hi = hexDigit(s[1 + i * 2]), lo = hexDigit(s[2 + i * 2]);
+                    if (hi < 0 || lo < 0) { ok = false; break; }
+                    c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+                }
+                if (ok) return {c[0], c[1], c[2], c[3]};
+            }
+        } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+            float c[4] = {1, 1, 1, 1};
+            bool ok = true;
+            for (size_t i = 0; i < v.size(); ++i) {
+                if (!v[i].is_number()) { ok = false; break; }
+                c[i] = v[i].get<float>();
+            }
+            if (ok) return {c[0], c[1], c[2], c[3]};
+        }
+        fail(jpath, std::string("expected a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]), got ") + jsonKind(v));
+    }
+
+    void readValue(const TypeDesc& t, void* field, const json& v, const std::string& jpath, GameObject* owner,
+                   GameObject* docRoot) {
+        switch (t.kind) {
+            case TypeDesc::Bool:
+                if (!v.is_boolean()) fail(jpath, std::string("expected a boolean, got ") + jsonKind(v));
+                *static_cast<bool*>(field) = v.get<bool>();
+                return;
+            case TypeDesc::Int: {
+                if (!v.is_number_integer()) fail(jpath, std::string("expected an integer, got ") + jsonKind(v));
+                const auto n = v.get<int64_t>();
+                if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                    fail(jpath, "integer out of range");
+                *static_cast<int*>(field) = static_cast<int>(n);
+                return;
+            }
+            case TypeDesc::Float: *static_cast<float*>(field) = readFloat(v, jpath); return;
+            case TypeDesc::String:
+                if (!v.is_string()) fail(jpath, std::string("expected a string, got ") + jsonKind(v));
+                *static_cast<std::string*>(field) = v.get<std::string>();
+                return;
+            case TypeDesc::Vec2T: *static_cast<Vec2*>(field) = readVec2(v, jpath); return;
+            case TypeDesc::ColorT: *static_cast<Color*>(field) = readColor(v, jpath); return;
+            case TypeDesc::Enum: {
+                if (v.is_string()) {
+                    for (auto& [n, val] : t.enumValues)
+                        if (n == v.get<std::string>()) { t.setInt(field, val); return; }
+                    fail(jpath, "'" + v.get<std::string>() + "' is not a value of " + t.name);
+                }
+                if (v.is_number_integer()) {
+                    const auto n = v.get<int64_t>();
+                    for (auto& [name, val] : t.enumValues)
+                        if (val == n) { t.setInt(field, val); return; }
+                    fail(jpath, std::to_string(n) + " is not a value of " + t.name);
+                }
+                fail(jpath, std::string("expected a name of ") + t.name + ", got " + jsonKind(v));
+            }
+            case TypeDesc::ObjectRef:
+            case TypeDesc::ComponentRef: {
+                if (v.is_null()) return;
+                if (!v.is_string()) fail(jpath, std::string("expected an object path, got ") + jsonKind(v));
+                const std::string path = v.get<std::string>();
+                if (!owner) fail(jpath, "a record cannot refer to a scene object");
+                if (t.kind == TypeDesc::ObjectRef && path.rfind("prefab:", 0) == 0) {
+                    const std::string name = path.substr(7);
+                    if (prefabStack_.count(name)) fail(jpath, "prefab '" + name + "' refers to itself");
+                    GameObject* tmpl = nullptr;
+                    try {
+                        tmpl = eng_.prefab(name);
+                    } catch (const ContentError& e) {
+                        fail(jpath, std::string("prefab '") + name + "': " + e.what());
+                    }
+                    if (!tmpl) fail(jpath, "no prefab named '" + name + "'");
+                    t.setRef(field, tmpl);
+                    return;
+                }
+                refs_.push_back({owner, docRoot, jpath, path, &t, field});
+                return;
+            }
+            case TypeDesc::SpriteRef: {
+                if (v.is_null()) return;
+                if (!v.is_string()) fail(jpath, std::string("expected a sprite name, got ") + jsonKind(v));
+                const Sprite* s = eng_.assets.sprite(v.get<std::string>());
+                if (!s) fail(jpath, "no sprite named '" + v.get<std::string>() + "' in content/sprites.json");
+                t.setAsset(field, s);
+                return;
+            }
+            case TypeDesc::ClipRef: {
+                if (v.is_null()) return;
+                if (!v.is_string()) fail(jpath, std::string("expected a sound name, got ") + jsonKind(v));
+                const AudioClip* c = eng_.assets.clip(v.get<std::string>());
+                if (!c) fail(jpath, "no sound named '" + v.get<std::string>() + "' in content/sounds.json");
+                t.setAsset(field, c);
+                return;
+            }
+            case TypeDesc::RecordRef: {
+                if (v.is_null()) return;
+                if (!v.is_string()) fail(jpath, std::string("expected a record name, got ") + jsonKind(v));
+                const void* r = eng_.records().find(v.get<std::string>(), t.refType);
+                const RecordInfo* ri = t.record ? t.record() : nullptr;
+                if (!r) fail(jpath, "no record named '" + v.get<std::string>() + "' of type " + (ri ? ri->name : "?") +
+                                        " in content/records");
+                t.setAsset(field, r);
+                return;
+            }
+            case TypeDesc::Record: {
+                const RecordInfo* ri = t.record ? t.record() : nullptr;
+                if (!ri) fail(jpath, "record type is not registered");
+                readRecordFields(*ri, field, v, jpath, owner, docRoot, false);
+                return;
+            }
+            case TypeDesc::Vector: {
+                if (!v.is_array()) fail(jpath, std::string("expected a list, got ") + jsonKind(v));
+                const TypeDesc& et = *t.element();
+                t.resize(field, v.size());
+                for (size_t i = 0; i < v.size(); ++i)
+                    readValue(et, t.at(field, i), v[i], jpath + "/" + std::to_string(i), owner, docRoot);
+                return;
+            }
+            case TypeDesc::BoolMap: {
+                if (!v.is_object()) fail(jpath, std::string("expected an object of booleans, got ") + jsonKind(v));
+                auto& m = *static_cast<BoolMap*>(field);
+                for (auto it = v.begin(); it != v.end(); ++it) {
+                    if (!it->is_boolean()) fail(jpath + "/" + it.key(), "expected a boolean");
+                    m[it.key()] = it->get<bool>();
+                }
+                return;
+            }
+            case TypeDesc::Calls: {
+                if (!v.is_array()) fail(jpath, std::string("expected a list of calls, got ") + jsonKind(v));
+                if (!owner) fail(jpath, "a record cannot call scene objects");
+                auto& calls = *static_cast<std::vector<Call>*>(field);
+                calls.resize(v.size());
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const std::string cp = jpath + "/" + std::to_string(i);
+                    const json& c = v[i];
+                    if (!c.is_object()) fail(cp, "expected a call {target, component, op, arg}");
+                    for (auto it = c.begin(); it != c.end(); ++it)
+                        if (it.key() != "target" && it.key() != "component" && it.key() != "op" && it.key() != "arg")
+                            fail(cp + "/" + it.key(), "unknown key '" + it.key() + "' of a call");
+                    for (const char* k : {"target", "component", "op"})
+                        if (!c.contains(k) || !c[k].is_string()) fail(cp, std::string("missing required key '") + k + "'");
+                    calls_.push_back({owner, docRoot, cp, &c, &calls[i]});
+                }
+                return;
+            }
+        }
+    }
+
+    GameObject* findPath(GameObject* owner, GameObject* docRoot, const std::string& path) const {
+        if (path.empty()) return nullptr;
+        if (path[0] == '/') {
+            if (docRoot) return docRoot->Find(std::string_view(path).substr(1));
+            std::string_view rest(path);
+            rest.remove_prefix(1);
+            const size_t slash = rest.find('/');
+            const std::string_view first = rest.substr(0, slash);
+            for (auto& r : *sceneRoots_) {
+                if (r->name != first) continue;
+                if (slash == std::string_view::npos) return r.get();
+                if (auto* found = r->Find(rest.substr(slash + 1))) return found;
+            }
+            return nullptr;
+        }
+        return owner->Find(path);
+    }
+
+    void resolve() {
+        for (auto& d : refs_) {
+            GameObject* target = findPath(d.owner, d.docRoot, d.path);
+            if (!target) fail(d.jpath, "no object at '" + d.path + "'");
+            if (!d.type->setRef(d.field, target))
+                fail(d.jpath, "the object at '" + d.path + "' has no component of the field's type");
+        }
+        refs_.clear();
+        for (auto& d : calls_) {
+            const json& c = *d.spec;
+            const std::string path = c["target"].get<std::string>();
+            GameObject* target = findPath(d.owner, d.docRoot, path);
+            if (!target) fail(d.jpath + "/target", "no object at '" + path + "'");
+            const std::string cls = c["component"].get<std::string>();
+            const ClassInfo* info = Registry::get().byName(cls);
+            if (!info) fail(d.jpath + "/component", "unknown component class '" + cls + "'");
+            Component* comp = nullptr;
+            for (auto& k : target->components())
+                if (std::type_index(typeid(*k)) == info->type) { comp = k.get(); break; }
+            if (!comp) fail(d.jpath + "/component", "the object at '" + path + "' has no " + cls);
+            const std::string op = c["op"].get<std::string>();
+            auto oi = info->ops.find(op);
+            if (oi == info->ops.end()) fail(d.jpath + "/op", cls + " has no operation named '" + op + "'");
+            d.call->target = comp;
+            d.call->op = op;
+            const std::string& want = oi->second.argType;
+            const json* arg = c.contains("arg") ? &c["arg"] : nullptr;
+            const std::string ap = d.jpath + "/arg";
+            if (want.empty()) {
+                if (arg && !arg->is_null()) fail(ap, op + " takes no argument");
+            } else if (!arg) {
+                fail(d.jpath, op + " needs an argument (" + want + ")");
+            } else if (want == "bool") {
+                if (!arg->is_boolean()) fail(ap, "expected a boolean");
+                d.call->arg = arg->get<bool>();
+            } else if (want == "int") {
+                if (!arg->is_number_integer()) fail(ap, "expected an integer");
+                d.call->arg = arg->get<int>();
+            } else if (want == "float") {
+                if (!arg->is_number()) fail(ap, "expected a number");
+                d.call->arg = arg->get<float>();
+            } else if (want == "string") {
+                if (!arg->is_string()) fail(ap, "expected a string");
+                d.call->arg = arg->get<std::string>();
+            } else {
+                if (!arg->is_string()) fail(ap, "expected an object path");
+                GameObject* o = findPath(d.owner, d.docRoot, arg->get<std::string>());
+                if (!o) fail(ap, "no object at '" + arg->get<std::string>() + "'");
+                d.call->arg = o;
+            }
+        }
+        calls_.clear();
+    }
+
+    void setSceneRoots(const std::vector<std::unique_ptr<GameObject>>* roots) { sceneRoots_ = roots; }
+
+private:
+    struct DeferredRef {
+        GameObject* owner;
+        GameObject* docRoot;
+        std::string jpath, path;
+        const TypeDesc* type;
+        void* field;
+    };
+    struct DeferredCall {
+        GameObject* owner;
+        GameObject* docRoot;
+        std::string jpath;
+        const json* spec;
+        Call* call;
+    };
+    Engine& eng_;
+    std::string file_;
+    std::vector<DeferredRef> refs_;
+    std::vector<DeferredCall> calls_;
+    std::set<std::string> prefabStack_;
+    const std::vector<std::unique_ptr<GameObject>>* sceneRoots_ = nullptr;
+    GameObject* prefabRoot_ = nullptr;
+};
+
+}  // namespace
+
+std::vector<std::unique_ptr<GameObject>> buildScene(Engine& engine, const SceneDocument& doc) {
+    const json& root = doc.impl().root;
+    Builder b(engine, doc.displayName());
+    if (!root.is_object()) b.fail("", "expected an object with a list 'objects'");
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (it.key() != "objects" && it.key() != "comment") b.fail("/" + it.key(), "unknown key '" + it.key() + "' of a scene");
+    if (!root.contains("objects") || !root["objects"].is_array()) b.fail("/objects", "missing required list 'objects'");
+    std::vector<std::unique_ptr<GameObject>> roots;
+    b.setSceneRoots(&roots);
+    const json& objs = root["objects"];
+    for (size_t i = 0; i < objs.size(); ++i) roots.push_back(b.buildObject(objs[i], "/objects/" + std::to_string(i), nullptr));
+    b.resolve();
+    return roots;
+}
+
+std::unique_ptr<GameObject> buildPrefab(Engine& engine, const SceneDocument& doc) {
+    Builder b(engine, doc.displayName());
+    auto root = b.buildPrefabRoot(doc.impl().root);
+    b.resolve();
+    return root;
+}
+
+void loadRecords(const std::string& contentDir, Records& out) {
+    const fs::path dir = fs::path(contentDir) / "records";
+    if (!fs::is_directory(dir)) return;
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    Engine* engine = Engine::currentOrNull();
+    for (auto& f : files) {
+        const std::string display = "content/records/" + f.filename().string();
+        auto doc = SceneDocument::read(f.string(), display);
+        const json& j = doc->impl().root;
+        Builder b(*engine, display);
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+            b.fail("", "missing required key 'type' (the record type)");
+        const std::string type = j["type"].get<std::string>();
+        const RecordInfo* info = Registry::get().recordByName(type);
+        if (!info) b.fail("/type", "unknown record type '" + type + "'");
+        auto value = info->create();
+        b.readRecordFields(*info, value.get(), j, "", nullptr, nullptr, true);
+        out.byName[f.stem().string()] = {info->type, info->name, value};
+    }
+}
+
+std::vector<std::string> checkContent(Engine& engine) {
+    std::vector<std::string> problems;
+    const std::string dir = engine.config().contentDir;
+    for (const char* sub : {"scenes", "prefabs"}) {
+        const fs::path p = fs::path(dir) / sub;
+        if (!fs::is_directory(p)) continue;
+        std::vector<fs::path> files;
+        for (auto& e : fs::directory_iterator(p))
+            if (e.path().extension() == ".json") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        for (auto& f : files) {
+            const std::string display = std::string("content/") + sub + "/" + f.filename().string();
+            try {
+                auto doc = SceneDocument::read(f.string(), display);
+                if (std::string(sub) == "scenes") buildScene(engine, *doc);
+                else buildPrefab(engine, *doc);
+            } catch (const ContentError& e) {
+                problems.push_back(e.what());
+            }
+        }
+    }
+    return problems;
+}
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#pragma once
+// The content loader: scenes, prefabs and records from JSON (format: content/README.md).
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace eng {
+
+class Engine;
+
+// Bad content: names the file, the JSON path and the problem.
+struct ContentError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Editor records by name (content/records/NAME.json), each of a registered record type.
+struct Records {
+    struct Entry {
+        std::type_index type = typeid(void);
+        std::string typeName;
+        std::shared_ptr<void> value;
+    };
+    std::map<std::string, Entry> byName;
+    const void* find(const std::string& name, std::type_index type) const;
+    template <class R>
+    const R* get(const std::string& name) const {
+        return static_cast<const R*>(find(name, typeid(R)));
+    }
+};
+
+// A parsed content file (parsing may run on a worker thread; building runs on the main loop).
+class SceneDocument {
+public:
+    ~SceneDocument();
+    // Reads and parses; throws ContentError.
+    static std::shared_ptr<SceneDocument> read(const std::string& file, const std::string& displayName);
+    const std::string& displayName() const { return name_; }
+    struct Impl;
+    Impl& impl() const { return *impl_; }
+
+private:
+    std::string name_;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Builds the root objects of a scene document as staged trees; throws ContentError.
+std::vector<std::unique_ptr<GameObject>> buildScene(Engine& engine, const SceneDocument& doc);
+// Builds a prefab document's single root as a staged tree; throws ContentError.
+std::unique_ptr<GameObject> buildPrefab(Engine& engine, const SceneDocument& doc);
+// Reads every content/records/*.json; throws ContentError.
+void loadRecords(const std::string& contentDir, Records& out);
+// Loads and builds every scene and prefab of a content folder without running anything.
+// Returns the problems found, one line each ("content/scenes/Menu.json: /objects/0/...: ...").
+std::vector<std::string> checkContent(Engine& engine);
+
+}  // namespace eng

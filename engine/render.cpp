@@ -1,0 +1,401 @@
+// Building the frame's draw list, picking under the pointer, routing the pointer, and voices.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "engine/ui.h"
+
+namespace eng {
+
+namespace {
+struct SortKey {
+    int layer, order, index;
+    bool operator<(const SortKey& o) const {
+        if (layer != o.layer) return layer < o.layer;
+        if (order != o.order) return order < o.order;
+        return index < o.index;
+    }
+};
+
+float pixelsPerUnit(const Camera& cam) {
+    return cam.orthographicSize > 0 ? cam.pixelRect().h / (2 * cam.orthographicSize) : 0;
+}
+
+// Walks a canvas's widgets in draw order, with the clip rectangle of enclosing scroll views.
+template <class Fn>
+void walkCanvas(GameObject* o, bool clipped, Rect clip, Fn&& fn, bool isRoot = true) {
+    if (!o->activeInHierarchy()) return;
+    if (!isRoot && o->GetComponent<Canvas>()) return;  // a nested canvas draws on its own
+    fn(o, clipped, clip);
+    if (auto* sv = o->GetComponent<ScrollView>(); sv && sv->isActiveAndEnabled()) {
+        if (auto* rt = o->GetComponent<RectTransform>()) {
+            const Rect r = rt->screenRect();
+            clip = clipped ? clip.intersect(r) : r;
+            clipped = true;
+        }
+    }
+    for (auto* c : o->children()) walkCanvas(c, clipped, clip, fn, false);
+}
+
+Color buttonTint(const GameObject* o) {
+    if (auto* b = o->GetComponent<Button>()) {
+        if (!b->interactable) return b->disabledTint;
+        if (b->pressed()) return b->pressedTint;
+    }
+    return Color::white();
+}
+}  // namespace
+
+Camera* Engine::mainCamera() const {
+    Camera* best = nullptr;
+    for (Camera* c : cameras_)
+        if (c->isMainCamera && c->rendering() &&
+            (!best || hierarchyIndex(c->gameObject()) < hierarchyIndex(best->gameObject())))
+            best = c;
+    return best;
+}
+
+std::vector<Camera*> Engine::renderingCameras() const {
+    std::vector<Camera*> out;
+    for (Camera* c : cameras_)
+        if (c->rendering()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [this](Camera* a, Camera* b) {
+        if (a->depth != b->depth) return a->depth > b->depth;
+        return hierarchyIndex(a->gameObject()) > hierarchyIndex(b->gameObject());
+    });
+    return out;
+}
+
+std::vector<Collider2D*> Engine::OverlapPointAll(Vec2 world) const {
+    std::vector<Collider2D*> hits;
+    for (Collider2D* c : colliders_)
+        if (c->isActiveAndEnabled() && c->OverlapPoint(world)) hits.push_back(c);
+    // Front-most first: higher sorting layer, then order, then later in the hierarchy.
+    std::sort(hits.begin(), hits.end(), [this](Collider2D* a, Collider2D* b) {
+        const SortKey ka{a->sortKeyLayer(), a->sortKeyOrder(), hierarchyIndex(a->gameObject())};
+        const SortKey kb{b->sortKeyLayer(), b->sortKeyOrder(), hierarchyIndex(b->gameObject())};
+        return kb < ka;
+    });
+    return hits;
+}
+
+Collider2D* Engine::OverlapPoint(Vec2 world) const {
+    Collider2D* best = nullptr;
+    SortKey bestKey{};
+    for (Collider2D* c : colliders_) {
+        if (!c->isActiveAndEnabled() || !c->OverlapPoint(world)) continue;
+        const SortKey k{c->sortKeyLayer(), c->sortKeyOrder(), hierarchyIndex(c->gameObject())};
+        if (!best || bestKey < k) { best = c; bestKey = k; }
+    }
+    return best;
+}
+
+namespace {
+// The front-most widget under a screen point, in canvases front-most first.
+GameObject* pickWidget(const std::vector<Canvas*>& canvases, Vec2 p, const std::function<int(const GameObject*)>& index) {
+    std::vector<Canvas*> order;
+    for (Canvas* c : canvases)
+        if (c->visible()) order.push_back(c);
+    std::sort(order.begin(), order.end(), [&](Canvas* a, Canvas* b) {
+        return SortKey{b->sortingLayer, b->sortingOrder, index(b->gameObject())} <
+               SortKey{a->sortingLayer, a->sortingOrder, index(a->gameObject())};
+    });
+    for (Canvas* cv : order) {
+        GameObject* hit = nullptr;
+        walkCanvas(cv->gameObject(), false, Rect{}, [&](GameObject* o, bool clipped, Rect clip) {
+            auto* rt = o->GetComponent<RectTransform>();
+            if (!rt) return;
+            bool target = false;
+            if (auto* g = o->GetComponent<Image>(); g && g->isActiveAndEnabled() && g->raycastTarget) target = true;
+            if (auto* t = o->GetComponent<Text>(); t && t->isActiveAndEnabled() && t->raycastTarget) target = true;
+            if (auto* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled()) target = true;
+            if (!target) return;
+            if (clipped && !clip.contains(p)) return;
+            if (rt->screenRect().contains(p)) hit = o;  // later in draw order is in front
+        });
+        if (hit) return hit;
+    }
+    return nullptr;
+}
+}  // namespace
+
+GameObject* Engine::pick(Vec2 screen, Camera** viaCamera, Vec2* world) const {
+    if (viaCamera) *viaCamera = nullptr;
+    if (world) *world = screen;
+    if (GameObject* w = pickWidget(canvases_, screen, [this](const GameObject* o) { return hierarchyIndex(o); }))
+        return w;
+    for (Camera* cam : renderingCameras()) {
+        if (!cam->pixelRect().contains(screen)) continue;
+        const Vec2 wp = cam->ScreenToWorldPoint(screen);
+        if (Collider2D* c = OverlapPoint(wp)) {
+            if (viaCamera) *viaCamera = cam;
+            if (world) *world = wp;
+            return c->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+bool Engine::screenPointOf(const GameObject* obj, Vec2& out) const {
+    if (!obj || !obj->activeInHierarchy()) return false;
+    if (auto* rt = obj->GetComponent<RectTransform>(); rt && obj->GetComponentInParent<Canvas>()) {
+        out = rt->screenRect().center();
+        return true;
+    }
+    if (auto* col = obj->GetComponent<Collider2D>()) {
+        const Rect b = col->worldBounds();
+        for (Camera* cam : renderingCameras()) {
+            const Vec2 s = cam->WorldToScreenPoint(b.center());
+            if (cam->pixelRect().contains(s)) { out = s; return true; }
+        }
+    }
+    return false;
+}
+
+void Engine::routePointer() {
+    auto alive = [this] { return pressTarget_ && pressLife_ && *pressLife_; };
+    auto send = [&](GameObject* o, auto member, Vec2 screen) {
+        PointerEvent ev{screen, pressCamera_ ? pressCamera_->ScreenToWorldPoint(screen) : screen, pressCamera_};
+        std::vector<Component*> comps;
+        for (auto& c : o->components()) comps.push_back(c.get());
+        auto life = o->lifeToken();
+        for (Component* c : comps) {
+            if (!*life) return;
+            if (c->alive() && c->isActiveAndEnabled()) (c->*member)(ev);
+        }
+    };
+    const Vec2 pos = input.pointerPosition;
+    if (input.pointerDown) {
+        Camera* cam = nullptr;
+        Vec2 world;
+        GameObject* hit = pick(pos, &cam, &world);
+        pressTarget_ = hit;
+        pressLife_ = hit ? hit->lifeToken() : LifeToken{};
+        pressCamera_ = cam;
+        pressStart_ = pos;
+        dragScrolled_ = false;
+        pressButton_ = nullptr;
+        pressScroll_ = nullptr;
+        if (hit && !cam) {  // a widget
+            for (GameObject* o = hit; o; o = o->parent()) {
+                if (auto* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled() && !pressButton_) pressButton_ = b;
+                if (auto* sv = o->GetComponent<ScrollView>(); sv && sv->isActiveAndEnabled() && !pressScroll_) pressScroll_ = sv;
+                if (o->GetComponent<Canvas>()) break;
+            }
+            if (pressButton_ && pressButton_->interactable) pressButton_->pressed_ = true;
+        } else if (hit) {
+            send(hit, &Component::OnPointerDown, pos);
+        }
+    }
+    if (input.pointerHeld && !input.pointerDown && alive()) {
+        if (pressScroll_ && pressScroll_->alive()) {
+            if ((pos - pressStart_).length() > 10) dragScrolled_ = true;
+            if (dragScrolled_) {
+                Canvas* cv = pressScroll_->gameObject()->GetComponentInParent<Canvas>();
+                const float k = cv ? cv->scaleFactor() : 1;
+                const Vec2 d = pos - lastPointer_;
+                pressScroll_->ScrollBy({d.x / k, -d.y / k});
+                if (pressButton_ && pressButton_->alive()) pressButton_->pressed_ = false;
+            }
+        } else if (pressCamera_) {
+            send(pressTarget_, &Component::OnPointerDrag, pos);
+        }
+    }
+    if (input.pointerUp) {
+        if (alive() && pressCamera_) send(pressTarget_, &Component::OnPointerUp, pos);
+        if (pressButton_ && pressButton_->alive()) {
+            Button* b = pressButton_;
+            const bool wasPressed = b->pressed_;
+            b->pressed_ = false;
+            if (wasPressed && !dragScrolled_) {
+                // A click completes only over the same button.
+                GameObject* over = pick(pos);
+                bool same = false;
+                for (GameObject* o = over; o; o = o->parent())
+                    if (o == b->gameObject()) { same = true; break; }
+                if (same) b->Click();
+            }
+        }
+        pressTarget_ = nullptr;
+        pressLife_.reset();
+        pressButton_ = nullptr;
+        pressScroll_ = nullptr;
+        pressCamera_ = nullptr;
+    }
+    lastPointer_ = pos;
+}
+
+void Engine::buildDrawList(DrawList& out) {
+    out.clear();
+    out.clearColor = Color::black();
+    if (hierarchyDirty_) rebuildUpdateList();
+
+    // World: each rendering camera, back to front, draws the renderers it sees.
+    std::vector<Camera*> cams = renderingCameras();
+    std::reverse(cams.begin(), cams.end());
+    std::vector<std::pair<SortKey, Component*>> items;
+    items.reserve(renderers_.size());
+    for (Component* r : renderers_) {
+        if (!r->isActiveAndEnabled()) continue;
+        int layer = 0, order = 0;
+        if (auto* s = dynamic_cast<SpriteRenderer*>(r)) { layer = s->sortingLayer; order = s->sortingOrder; }
+        else if (auto* l = dynamic_cast<LineRenderer*>(r)) { layer = l->sortingLayer; order = l->sortingOrder; }
+        else if (auto* p = dynamic_cast<ParticleBurst*>(r)) { layer = p->sortingLayer; order = p->sortingOrder; }
+        items.push_back({{layer, order, hierarchyIndex(r->gameObject())}, r});
+    }
+    std::sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.first < b.first; });
+
+    for (Camera* cam : cams) {
+        const Rect view = cam->pixelRect();
+        const float ppu = pixelsPerUnit(*cam);
+        if (cam->clearBackground) {
+            DrawCmd bg;
+            bg.kind = DrawCmd::SolidQuad;
+            bg.center = view.center();
+            bg.size = {view.w, view.h};
+            bg.color = cam->backgroundColor;
+            bg.objectId = cam->gameObject()->id();
+            out.cmds.push_back(std::move(bg));
+        }
+        const float camRot = cam->gameObject()->rotation();
+        for (auto& [key, r] : items) {
+            GameObject* o = r->gameObject();
+            if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
+                Vec2 size = (s->size.x > 0 || s->size.y > 0) ? s->size : (s->sprite ? s->sprite->worldSize() : Vec2{});
+                const Vec2 sc = o->lossyScale();
+                size = Vec2{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)} * ppu;
+                if (size.x <= 0 || size.y <= 0) continue;
+                const Vec2 c = cam->WorldToScreenPoint(o->position());
+                const float ext = std::max(size.x, size.y);
+                if (c.x + ext < view.x || c.x - ext > view.x + view.w || c.y + ext < view.y || c.y - ext > view.y + view.h)
+                    continue;  // not seen by this camera
+                DrawCmd d;
+                d.kind = s->sprite ? DrawCmd::SpriteQuad : DrawCmd::SolidQuad;
+                d.sprite = s->sprite;
+                d.center = c;
+                d.size = size;
+                d.rotation = -(o->rotation() - camRot);
+                d.flipX = s->flipX != (sc.x < 0);
+                d.color = s->color;
+                d.clipped = true;
+                d.clip = view;
+                d.objectId = o->id();
+                out.cmds.push_back(std::move(d));
+            } else if (auto* l = dynamic_cast<LineRenderer*>(r)) {
+                if (l->points.size() < 2) continue;
+                DrawCmd d;
+                d.kind = DrawCmd::Line;
+                d.points.reserve(l->points.size());
+                for (Vec2 p : l->points) d.points.push_back(cam->WorldToScreenPoint(l->useWorldSpace ? p : o->TransformPoint(p)));
+                d.width = std::max(1.0f, l->width * ppu);
+                d.color = l->color;
+                d.clipped = true;
+                d.clip = view;
+                d.objectId = o->id();
+                out.cmds.push_back(std::move(d));
+            } else if (auto* p = dynamic_cast<ParticleBurst*>(r)) {
+                for (auto& part : p->particles()) {
+                    const float k = p->lifetime > 0 ? part.age / p->lifetime : 1;
+                    DrawCmd d;
+                    d.kind = p->sprite ? DrawCmd::SpriteQuad : DrawCmd::SolidQuad;
+                    d.sprite = p->sprite;
+                    d.center = cam->WorldToScreenPoint(part.pos);
+                    d.size = Vec2{p->size, p->size} * ppu;
+                    const Color a = p->startColor, b = p->endColor;
+                    d.color = {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
+                    d.clipped = true;
+                    d.clip = view;
+                    d.objectId = o->id();
+                    out.cmds.push_back(std::move(d));
+                }
+            }
+        }
+    }
+
+    // Canvases over the world, back to front.
+    std::vector<Canvas*> canv;
+    for (Canvas* c : canvases_)
+        if (c->visible()) canv.push_back(c);
+    std::sort(canv.begin(), canv.end(), [this](Canvas* a, Canvas* b) {
+        return SortKey{a->sortingLayer, a->sortingOrder, hierarchyIndex(a->gameObject())} <
+               SortKey{b->sortingLayer, b->sortingOrder, hierarchyIndex(b->gameObject())};
+    });
+    for (Canvas* cv : canv) {
+        const float k = cv->scaleFactor();
+        walkCanvas(cv->gameObject(), false, Rect{}, [&](GameObject* o, bool clipped, Rect clip) {
+            auto* rt = o->GetComponent<RectTransform>();
+            if (!rt) return;
+            const Rect r = rt->screenRect();
+            if (auto* img = o->GetComponent<Image>(); img && img->isActiveAndEnabled()) {
+                DrawCmd d;
+                d.kind = img->sprite ? DrawCmd::SpriteQuad : DrawCmd::SolidQuad;
+                d.sprite = img->sprite;
+                d.center = r.center();
+                d.size = {r.w, r.h};
+                d.color = img->color * buttonTint(o);
+                d.fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
+                d.clipped = clipped;
+                d.clip = clip;
+                d.objectId = o->id();
+                d.ui = true;
+                if (d.color.a > 0 && d.fill > 0) out.cmds.push_back(std::move(d));
+            }
+            if (auto* t = o->GetComponent<Text>(); t && t->isActiveAndEnabled() && !t->text.empty()) {
+                DrawCmd d;
+                d.kind = DrawCmd::Text;
+                d.center = r.center();
+                d.size = {r.w, r.h};
+                d.text = t->text;
+                d.fontSize = t->fontSize * k;
+                d.align = t->alignment;
+                d.color = t->color;
+                d.clipped = clipped;
+                d.clip = clip;
+                d.objectId = o->id();
+                d.ui = true;
+                if (d.color.a > 0) out.cmds.push_back(std::move(d));
+            }
+        });
+    }
+}
+
+// ---- voices ----
+
+uint64_t Engine::playVoice(const AudioClip* clip, float volume, bool loop, const std::string& source) {
+    if (!clip) return 0;
+    const uint64_t id = nextVoice_++;
+    voices_.push_back({id, clip, clip->length(), loop});
+    audioCmds_.push_back({AudioCommand::Play, id, clip, volume, loop});
+    trace.emit("sound", {{"clip", clip->name}, {"source", source}, {"loop", loop}, {"volume", static_cast<double>(volume)}});
+    return id;
+}
+
+void Engine::stopVoice(uint64_t voice) {
+    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; });
+    if (it == voices_.end()) return;
+    voices_.erase(it);
+    audioCmds_.push_back({AudioCommand::Stop, voice, nullptr, 0, false});
+}
+
+void Engine::setVoiceVolume(uint64_t voice, float volume) {
+    for (auto& v : voices_)
+        if (v.id == voice) audioCmds_.push_back({AudioCommand::SetVolume, voice, v.clip, volume, v.loop});
+}
+
+bool Engine::voicePlaying(uint64_t voice) const {
+    for (auto& v : voices_)
+        if (v.id == voice) return true;
+    return false;
+}
+
+void Engine::advanceAudio() {
+    // Sound runs on real time, whatever the time scale.
+    for (auto& v : voices_)
+        if (!v.loop) v.remaining -= time.unscaledDeltaTime;
+    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.remaining <= 0; });
+    if (backend_ && !audioCmds_.empty()) backend_->audio(audioCmds_);
+    audioCmds_.clear();
+}
+
+}  // namespace eng

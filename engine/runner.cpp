@@ -1,0 +1,182 @@
+#include "engine/runner.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/engine.h"
+#include "engine/loader.h"
+#include "engine/script.h"
+
+namespace eng {
+
+namespace {
+bool parseUnsigned(const std::string& s, uint64_t& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+constexpr uint64_t kDefaultHeadlessFrames = 600;
+}  // namespace
+
+std::string usage() {
+    return "usage: hollow-house [options]\n"
+           "  --headless              run without a window (deterministic virtual clock)\n"
+           "  --data-dir DIR          saves, preferences and the log (default: " + defaultDataDir() + ")\n"
+           "  --platform P            desktop, android or iphone (default: desktop)\n"
+           "  --screen WxH            the game's screen in pixels (default: 1280x720)\n"
+           "  --seed N                seed the random numbers\n"
+           "  --frames N              end the app after N frames\n"
+           "  --input FILE            drive the game with an input script\n"
+           "  --trace FILE            write the event trace (JSON lines)\n"
+           "  --scene NAME            start in another scene (default: Menu)\n"
+           "  --content DIR           read the content from DIR\n"
+           "  --offline               report no network\n"
+           "  --check-content         load every scene and prefab, report problems, and exit\n"
+           "  --help                  show this text\n"
+           "A headless run ends with its input script, at --frames, or after " +
+           std::to_string(kDefaultHeadlessFrames) + " frames.\n";
+}
+
+std::string defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/hollow-house";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/hollow-house";
+    return "hollow-house-data";
+}
+
+bool parseOptions(const std::vector<std::string>& args, RunOptions& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--check-content") o.checkContent = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--offline") o.offline = true;
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+        else if (a == "--input") { if (!value(o.inputFile)) return false; }
+        else if (a == "--trace") { if (!value(o.traceFile)) return false; }
+        else if (a == "--content") { if (!value(o.contentDir)) return false; }
+        else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+            if (o.scene.empty() || o.scene.find_first_of("/\\.") != std::string::npos) {
+                error = "--scene takes a scene name, not a path: " + o.scene;
+                return false;
+            }
+        } else if (a == "--platform") {
+            if (!value(v)) return false;
+            if (v == "desktop") o.platform = Platform::Desktop;
+            else if (v == "android") o.platform = Platform::Android;
+            else if (v == "iphone") o.platform = Platform::IPhone;
+            else { error = "--platform must be desktop, android or iphone, not " + v; return false; }
+        } else if (a == "--screen") {
+            if (!value(v)) return false;
+            const size_t x = v.find('x');
+            uint64_t w = 0, h = 0;
+            if (x == std::string::npos || !parseUnsigned(v.substr(0, x), w) || !parseUnsigned(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 16384 || h > 16384) {
+                error = "--screen must be WxH with sides from 64 to 16384 pixels, not " + v;
+                return false;
+            }
+            o.screen = {static_cast<float>(w), static_cast<float>(h)};
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!parseUnsigned(v, o.seed)) { error = "--seed must be a whole number, not " + v; return false; }
+            o.seeded = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!parseUnsigned(v, o.frames) || o.frames == 0) { error = "--frames must be a whole number above 0, not " + v; return false; }
+            o.framesSet = true;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+int runProgram(const RunOptions& opts, const WindowFactory& window) {
+    if (opts.help) {
+        std::fputs(usage().c_str(), stdout);
+        return kExitOk;
+    }
+    InputScript script;
+    const bool scripted = !opts.inputFile.empty();
+    std::string error;
+    if (scripted && !InputScript::load(opts.inputFile, script, error)) {
+        std::fprintf(stderr, "hollow-house: %s\n", error.c_str());
+        return kExitUsage;
+    }
+
+    EngineConfig cfg;
+    if (!opts.contentDir.empty()) cfg.contentDir = opts.contentDir;
+    cfg.dataDir = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
+    cfg.platform = opts.platform;
+    cfg.screen = opts.screen;
+    cfg.seed = opts.seed;
+    cfg.seeded = opts.seeded;
+    cfg.offline = opts.offline;
+    cfg.tracePath = opts.traceFile;
+
+    std::unique_ptr<Backend> backend;
+    bool headless = opts.headless || opts.checkContent;
+    if (!headless) {
+        if (window) backend = window(opts, error);
+        else error = "this build has no window backend";
+        if (!backend) {
+            std::fprintf(stderr, "hollow-house: %s; running headless\n", error.c_str());
+            headless = true;
+        }
+    }
+    if (headless) backend = std::make_unique<HeadlessBackend>(opts.screen);
+    cfg.deterministicLoads = headless;
+
+    try {
+        Engine engine(cfg, backend.get());
+        if (opts.checkContent) {
+            const auto problems = checkContent(engine);
+            for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+            if (!problems.empty()) return kExitContent;
+            std::printf("content OK\n");
+            return kExitOk;
+        }
+        engine.LoadScene(opts.scene);
+        uint64_t frames = 0;
+        const uint64_t limit = opts.framesSet ? opts.frames : (headless && !scripted ? kDefaultHeadlessFrames : 0);
+        while (!engine.quitRequested()) {
+            if (scripted) {
+                if (!script.feed(engine, error)) {
+                    std::fprintf(stderr, "hollow-house: %s\n", error.c_str());
+                    engine.shutdown();
+                    return kExitUsage;
+                }
+                if (script.finished() && !opts.framesSet && headless && !engine.quitRequested()) {
+                    // The script's last input still gets its frame.
+                    engine.tick();
+                    engine.requestQuit(0);
+                    break;
+                }
+            }
+            engine.tick();
+            if (limit && ++frames >= limit) engine.requestQuit(0);
+        }
+        engine.shutdown();
+        return engine.exitCode();
+    } catch (const FatalContentError& e) {
+        std::fprintf(stderr, "hollow-house: %s\n", e.message.c_str());
+        return kExitContent;
+    } catch (const ContentError& e) {
+        std::fprintf(stderr, "hollow-house: %s\n", e.what());
+        return kExitContent;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+#pragma once
+// The program: command line, backend choice, start-up and the main loop.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/services.h"
+
+namespace eng {
+
+struct RunOptions {
+    bool headless = false;
+    std::string dataDir;           // default: the XDG data folder
+    Platform platform = Platform::Desktop;
+    Vec2 screen{1280, 720};
+    bool seeded = false;
+    uint64_t seed = 0;
+    bool framesSet = false;
+    uint64_t frames = 0;
+    std::string inputFile;
+    std::string traceFile;
+    bool checkContent = false;
+    bool help = false;
+    bool offline = false;
+    std::string contentDir;        // default: the content folder the game was built with
+    std::string scene = "Menu";
+};
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 2;     // bad option or input script
+constexpr int kExitContent = 3;   // bad content
+
+// false with a message naming the option.
+bool parseOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error);
+std::string usage();
+std::string defaultDataDir();
+
+// Opens a window; null with one line in `error` if it cannot.
+using WindowFactory = std::function<std::unique_ptr<Backend>(const RunOptions&, std::string& error)>;
+
+int runProgram(const RunOptions& opts, const WindowFactory& window);
+
+}  // namespace eng

@@ -1,0 +1,169 @@
+#include "engine/script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "engine/engine.h"
+
+namespace eng {
+
+namespace {
+bool parseNumber(const std::string& s, double& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e;
+}
+}  // namespace
+
+bool InputScript::parse(const std::string& text, const std::string& fileName, InputScript& out, std::string& error) {
+    out = InputScript{};
+    out.file_ = fileName;
+    std::istringstream in(text);
+    std::string line;
+    int no = 0;
+    auto bad = [&](const std::string& msg) {
+        error = fileName + ":" + std::to_string(no) + ": " + msg;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++no;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream ls(line);
+        std::vector<std::string> w;
+        for (std::string t; ls >> t;) w.push_back(t);
+        if (w.empty()) continue;
+        Command c{};
+        c.line = no;
+        const std::string& verb = w[0];
+        if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
+            c.kind = verb == "tap" ? Command::Tap : verb == "down" ? Command::Down : verb == "move" ? Command::Move : Command::Up;
+            if (w.size() == 2 && w[1].size() > 1 && w[1][0] == '@') {
+                c.atObject = true;
+                c.path = w[1].substr(1);
+            } else if (w.size() == 3) {
+                double x = 0, y = 0;
+                if (!parseNumber(w[1], x) || !parseNumber(w[2], y)) return bad("'" + verb + "' needs X Y in screen pixels or @path");
+                c.pos = {static_cast<float>(x), static_cast<float>(y)};
+            } else {
+                return bad("'" + verb + "' needs X Y in screen pixels or @path");
+            }
+        } else if (verb == "back" || verb == "quit") {
+            if (w.size() != 1) return bad("'" + verb + "' takes nothing");
+            c.kind = verb == "back" ? Command::Back : Command::Quit;
+        } else if (verb == "wait") {
+            if (w.size() != 2 || !parseNumber(w[1], c.seconds) || c.seconds < 0)
+                return bad("'wait' needs a number of seconds");
+            c.kind = Command::Wait;
+        } else if (verb == "frames") {
+            double n = 0;
+            if (w.size() != 2 || !parseNumber(w[1], n) || n < 0 || n != static_cast<double>(static_cast<long>(n)))
+                return bad("'frames' needs a whole number");
+            c.kind = Command::Frames;
+            c.frames = static_cast<long>(n);
+        } else {
+            return bad("unknown command '" + verb + "' (tap, down, move, up, back, wait, frames, quit)");
+        }
+        out.cmds_.push_back(std::move(c));
+    }
+    return true;
+}
+
+bool InputScript::load(const std::string& file, InputScript& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file + ": cannot read the input script";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), file, out, error);
+}
+
+bool InputScript::resolve(Engine& e, const Command& c, Vec2& out, std::string& error) const {
+    if (!c.atObject) {
+        out = c.pos;
+        return true;
+    }
+    GameObject* o = e.Find(c.path);
+    if (!o || !e.screenPointOf(o, out)) {
+        error = file_ + ":" + std::to_string(c.line) + ": no active object with a widget or collider on screen at '" +
+                c.path + "'";
+        return false;
+    }
+    return true;
+}
+
+bool InputScript::feed(Engine& e, std::string& error) {
+    while (next_ < cmds_.size()) {
+        const Command& c = cmds_[next_];
+        switch (c.kind) {
+            case Command::Tap:
+                if (phase_ == 0) {
+                    if (!resolve(e, c, tapPos_, error)) return false;
+                    e.injectInput({InputEvent::PointerMove, tapPos_});
+                    e.injectInput({InputEvent::PointerDown, tapPos_});
+                    phase_ = 1;
+                } else {
+                    e.injectInput({InputEvent::PointerUp, tapPos_});
+                    phase_ = 0;
+                    ++next_;
+                }
+                return true;
+            case Command::Down:
+            case Command::Move:
+            case Command::Up: {
+                Vec2 p;
+                if (!resolve(e, c, p, error)) return false;
+                const auto kind = c.kind == Command::Down ? InputEvent::PointerDown
+                                  : c.kind == Command::Move ? InputEvent::PointerMove
+                                                            : InputEvent::PointerUp;
+                if (kind == InputEvent::PointerDown) e.injectInput({InputEvent::PointerMove, p});
+                e.injectInput({kind, p});
+                ++next_;
+                return true;
+            }
+            case Command::Back:
+                if (phase_ == 0) {
+                    e.injectInput({InputEvent::BackDown, {}});
+                    phase_ = 1;
+                } else {
+                    e.injectInput({InputEvent::BackUp, {}});
+                    phase_ = 0;
+                    ++next_;
+                }
+                return true;
+            case Command::Wait:
+                if (phase_ == 0) {
+                    waitUntil_ = e.time.unscaledTime + c.seconds;
+                    phase_ = 1;
+                }
+                if (e.time.unscaledTime + 1e-6 >= waitUntil_) {
+                    phase_ = 0;
+                    ++next_;
+                    continue;
+                }
+                return true;
+            case Command::Frames:
+                if (phase_ == 0) {
+                    framesLeft_ = c.frames;
+                    phase_ = 1;
+                }
+                if (framesLeft_ > 0) {
+                    --framesLeft_;
+                    return true;
+                }
+                phase_ = 0;
+                ++next_;
+                continue;
+            case Command::Quit:
+                e.requestQuit(0);
+                ++next_;
+                return true;
+        }
+    }
+    return true;
+}
+
+}  // namespace eng

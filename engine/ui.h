@@ -1,0 +1,98 @@
+#pragma once
+// The screen-space canvas and its widgets: rect transforms, images, text, buttons, scroll views.
+//
+// Canvas units: the canvas's reference size scaled to the screen (CanvasScaler-like); positions are
+// offsets from anchors in the parent's rectangle, y up, as editors of UI layouts expect.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/object.h"
+#include "engine/registry.h"
+
+namespace eng {
+
+class Camera;
+
+class Canvas final : public Component {
+public:
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+    Vec2 referenceSize{1280, 720};
+    float matchWidthOrHeight = 0.5f;  // 0 width, 1 height
+    Ref<Camera> renderCamera;         // null: over every camera; else shown while that camera renders
+
+    void SetRenderCamera(Camera* cam) { renderCamera = cam; }
+    bool visible() const;             // active, enabled and (no camera, or its camera is rendering)
+    float scaleFactor() const;        // canvas units -> screen pixels
+    Rect canvasRect() const;          // in canvas units, origin bottom left
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+class RectTransform final : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 sizeDelta{100, 100};
+    Vec2 pivot{0.5f, 0.5f};
+    // anchoredPosition is the object's local position.
+
+    Rect rect() const;        // in canvas units, origin bottom left
+    Rect screenRect() const;  // screen pixels, origin top left
+    Canvas* canvas() const;
+};
+
+class Graphic : public Component {
+public:
+    Color color = Color::white();
+    bool raycastTarget = true;
+};
+
+class Image final : public Graphic {
+public:
+    const Sprite* sprite = nullptr;
+    float fillAmount = 1;  // horizontal, from the left
+};
+
+class Text final : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    float fontSize = 28;
+    int alignment = 1;  // 0 left, 1 centre, 2 right
+};
+
+class Button final : public Component {
+public:
+    bool interactable = true;
+    Color pressedTint{0.75f, 0.75f, 0.75f, 1};
+    Color disabledTint{0.5f, 0.5f, 0.5f, 1};
+    std::vector<Call> onClick;  // wired in content
+
+    // Listeners added by code, called after the content's calls, in the order added.
+    int AddListener(std::function<void()> fn);
+    void RemoveListener(int id);
+    void RemoveAllListeners();
+    void Click();  // what a completed press does (only when interactable)
+    bool pressed() const { return pressed_; }
+
+private:
+    friend class Engine;
+    std::vector<std::pair<int, std::function<void()>>> listeners_;
+    int nextListener_ = 1;
+    bool pressed_ = false;
+};
+
+// Clips its descendants to its own rectangle and scrolls `content` by dragging.
+class ScrollView final : public Component {
+public:
+    Ref<RectTransform> content;
+    bool horizontal = false;
+    bool vertical = true;
+    void ScrollBy(Vec2 canvasDelta);
+};
+
+}  // namespace eng
