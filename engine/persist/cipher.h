@@ -1,0 +1,37 @@
+#pragma once
+// The save file's cipher: AES-128 in ECB mode with PKCS#7 padding, carried as standard Base64 on one
+// line. Kept behind plain strings so game code never sees an OpenSSL type.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+// A result that is either a value or the reason it could not be made. The reason never quotes the
+// input or the key, so it is safe to log.
+struct CipherResult {
+    bool ok = false;
+    std::string value;  // the bytes made (when ok)
+    std::string error;  // why not (when !ok)
+    explicit operator bool() const { return ok; }
+};
+
+inline constexpr size_t kAesKeySize = 16;
+inline constexpr size_t kAesBlockSize = 16;
+
+// Standard alphabet with '=' padding, no line breaks.
+std::string Base64Encode(std::string_view bytes);
+// Strict: only the standard alphabet, a length that is a multiple of 4 and '=' only as the last one
+// or two characters. ASCII whitespace before and after the text is ignored (an editor's newline).
+CipherResult Base64Decode(std::string_view text);
+
+// `key` must be exactly 16 bytes; anything else is refused.
+CipherResult AesEcbEncrypt(std::string_view plain, std::string_view key);
+// Refuses an empty text, a length that is not a whole number of blocks and bad padding.
+CipherResult AesEcbDecrypt(std::string_view cipher, std::string_view key);
+
+// Both steps of the save file: encipher then Base64, and the reverse.
+CipherResult EncryptToBase64(std::string_view plain, std::string_view key);
+CipherResult DecryptFromBase64(std::string_view text, std::string_view key);
+
+}  // namespace eng

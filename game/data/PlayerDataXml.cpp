@@ -1,0 +1,322 @@
+// The player record's save document and file text. This file depends on nothing but the record, the
+// XML and cipher helpers, so the fuzz target and the benchmarks can take it alone.
+//
+// The document is what the platform's object serializer writes for the record, and reading is as
+// strict as that serializer: whole 32-bit integers, booleans as true/false/1/0, one root element
+// named ThePlayerData. Elements it does not know are skipped; a field without an element keeps the
+// value a new record has.
+#include <charconv>
+#include <cstdint>
+#include <variant>
+
+#include "engine/persist/xml.h"
+#include "game/data/TheDataManager.h"
+#include "game/data/TheEncryptionManager.h"
+
+namespace {
+
+using P = TheDataManager::ThePlayerData;
+
+using Member =
+    std::variant<int P::*, bool P::*, std::optional<std::string> P::*, std::vector<std::string> P::*,
+                 std::optional<std::vector<std::string>> P::*, std::vector<bool> P::*>;
+
+struct Field {
+    const char* name;
+    Member member;
+};
+
+// In the record's order, which is the document's order.
+const Field kFields[] = {
+    {"iPlayingTime", &P::iPlayingTime},
+    {"isAutoSave", &P::isAutoSave},
+    {"bSoundMuted", &P::bSoundMuted},
+    {"bMusicMuted", &P::bMusicMuted},
+    {"isVibration", &P::isVibration},
+    {"isStatingGameGift", &P::isStatingGameGift},
+    {"strPLAYER_NAME", &P::strPLAYER_NAME},
+    {"strPlayerCountry", &P::strPlayerCountry},
+    {"iPlayerGem", &P::iPlayerGem},
+    {"iPlayerScore", &P::iPlayerScore},
+    {"isCompletedGame", &P::isCompletedGame},
+    {"iCurrentLevel", &P::iCurrentLevel},
+    {"ListPlayerCollectionItemID", &P::ListPlayerCollectionItemID},
+    {"ListPlayerUsedCollectionItemID", &P::ListPlayerUsedCollectionItemID},
+    {"iCorrectHour", &P::iCorrectHour},
+    {"iCorrectMin", &P::iCorrectMin},
+    {"SWITCH_PUZZLE", &P::SWITCH_PUZZLE},
+    {"HANOI_TOWER_PUZZLE", &P::HANOI_TOWER_PUZZLE},
+    {"SECRET_CABINET_PUZZLE", &P::SECRET_CABINET_PUZZLE},
+    {"CIRCLE_PUZZLE", &P::CIRCLE_PUZZLE},
+    {"CLOCK_PUZZLE", &P::CLOCK_PUZZLE},
+    {"MUSIC_PUZZLE", &P::MUSIC_PUZZLE},
+    {"MACHINE_PUZZLE", &P::MACHINE_PUZZLE},
+    {"SLIDE_PUZZLE", &P::SLIDE_PUZZLE},
+    {"POINT_PUZZLE", &P::POINT_PUZZLE},
+    {"R6_CARD3_PUZZLE", &P::R6_CARD3_PUZZLE},
+    {"R6_CARD4_PUZZLE", &P::R6_CARD4_PUZZLE},
+    {"R4_CARD_IRON_CABIN", &P::R4_CARD_IRON_CABIN},
+    {"R8_CARD_VALI", &P::R8_CARD_VALI},
+    {"R7_CARD_5", &P::R7_CARD_5},
+    {"R1_BOX_C_PUZZLE", &P::R1_BOX_C_PUZZLE},
+    {"R3_PIC_PEACH_PUZZLE", &P::R3_PIC_PEACH_PUZZLE},
+    {"R8_MIRROR_PUZZLE", &P::R8_MIRROR_PUZZLE},
+    {"EVIL_GATE_FINISH", &P::EVIL_GATE_FINISH},
+    {"R7_DRAW_LINE_PUZZLE", &P::R7_DRAW_LINE_PUZZLE},
+    {"R1_PLANT_STATUS_INDEX", &P::R1_PLANT_STATUS_INDEX},
+    {"R8_MIRROR_SHELL_CANDLE_ID", &P::R8_MIRROR_SHELL_CANDLE_ID},
+    {"iR8MirrorPeachIndex", &P::iR8MirrorPeachIndex},
+    {"EVILGATE_SHELL_RED_CANDLE_ID", &P::EVILGATE_SHELL_RED_CANDLE_ID},
+    {"R2_MINI_TRACK_ANIMAL_ID", &P::R2_MINI_TRACK_ANIMAL_ID},
+    {"LIST_ID_SATUS", &P::LIST_ID_SATUS},
+    {"LIST_VALUE_STATUS", &P::LIST_VALUE_STATUS},
+    {"LIST_HINT_SHOWS", &P::LIST_HINT_SHOWS},
+};
+constexpr size_t kFieldCount = sizeof(kFields) / sizeof(kFields[0]);
+static_assert(kFieldCount == 43);
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+void writeStrings(eng::XmlWriter& w, const char* name, const std::vector<std::string>& list) {
+    if (list.empty()) {
+        w.emptyElement(name);
+        return;
+    }
+    w.begin(name);
+    for (const std::string& s : list) w.element("string", s);
+    w.end();
+}
+
+// XML whitespace around a number or a boolean carries no meaning (the serializer trims it too).
+std::string_view trim(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool parseInt(std::string_view text, int& out) {
+    std::string_view s = trim(text);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (s.empty() || s.front() == '-' || s.front() == '+') return false;
+    }
+    if (s.empty()) return false;
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return false;
+    out = v;
+    return true;
+}
+
+bool parseBool(std::string_view text, bool& out) {
+    std::string_view s = trim(text);
+    if (s == "true" || s == "1")
+        out = true;
+    else if (s == "false" || s == "0")
+        out = false;
+    else
+        return false;
+    return true;
+}
+
+bool isNil(const eng::XmlElement& e) {
+    const char* nil = e.attribute("xsi:nil");
+    if (!nil) return false;
+    bool v = false;
+    return parseBool(nil, v) && v;
+}
+
+bool fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+}
+
+// Reads the entries of a list element into `out` (appending, as the serializer does).
+bool readStrings(const eng::XmlElement& list, std::vector<std::string>& out, std::string* error) {
+    std::string text;
+    for (eng::XmlElement e : list.children()) {
+        if (e.name() != "string") continue;
+        if (isNil(e)) {
+            out.emplace_back();
+            continue;
+        }
+        if (!e.text(text))
+            return fail(error, "an entry of " + std::string(list.name()) + " holds elements instead of text");
+        out.push_back(text);
+    }
+    return true;
+}
+
+bool readBools(const eng::XmlElement& list, std::vector<bool>& out, std::string* error) {
+    std::string text;
+    for (eng::XmlElement e : list.children()) {
+        if (e.name() != "boolean") continue;
+        bool v = false;
+        if (!e.text(text) || !parseBool(text, v))
+            return fail(error, "an entry of " + std::string(list.name()) + " is not a boolean");
+        out.push_back(v);
+    }
+    return true;
+}
+
+bool readField(P& rec, const Field& f, const eng::XmlElement& e, std::string* error) {
+    std::string text;
+    auto leaf = [&]() -> bool {
+        if (e.text(text)) return true;
+        return fail(error, std::string(f.name) + " holds elements instead of a value");
+    };
+    return std::visit(Overloaded{
+                          [&](int P::*m) {
+                              if (!leaf()) return false;
+                              if (!parseInt(text, rec.*m))
+                                  return fail(error, std::string(f.name) + " is not a 32-bit integer");
+                              return true;
+                          },
+                          [&](bool P::*m) {
+                              if (!leaf()) return false;
+                              if (!parseBool(text, rec.*m))
+                                  return fail(error, std::string(f.name) + " is not a boolean");
+                              return true;
+                          },
+                          [&](std::optional<std::string> P::*m) {
+                              if (isNil(e)) {
+                                  (rec.*m).reset();
+                                  return true;
+                              }
+                              if (!leaf()) return false;
+                              rec.*m = text;
+                              return true;
+                          },
+                          [&](std::vector<std::string> P::*m) { return readStrings(e, rec.*m, error); },
+                          [&](std::optional<std::vector<std::string>> P::*m) {
+                              if (isNil(e)) return true;
+                              if (!(rec.*m)) (rec.*m).emplace();
+                              return readStrings(e, *(rec.*m), error);
+                          },
+                          [&](std::vector<bool> P::*m) { return readBools(e, rec.*m, error); },
+                      },
+                      f.member);
+}
+
+// A file from an older build may break the record's shape; the readers count on it, so a missing
+// holder reads as empty and a missing status as false.
+void repairShape(P& rec) {
+    auto pad = [](std::optional<std::vector<std::string>>& list, size_t n) {
+        if (list && list->size() < n) list->resize(n);
+    };
+    pad(rec.R8_MIRROR_SHELL_CANDLE_ID, P::kMirrorHolders);
+    pad(rec.EVILGATE_SHELL_RED_CANDLE_ID, P::kGateHolders);
+    pad(rec.R2_MINI_TRACK_ANIMAL_ID, P::kScalePlaces);
+    if (rec.LIST_VALUE_STATUS.size() < rec.LIST_ID_SATUS.size())
+        rec.LIST_VALUE_STATUS.resize(rec.LIST_ID_SATUS.size());
+}
+
+}  // namespace
+
+std::string TheDataManager::ThePlayerData::ToXml() const {
+    eng::XmlWriter w("ThePlayerData");
+    w.attribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
+    w.attribute("xmlns:xsd", "http://www.w3.org/2001/XMLSchema");
+    char num[16];
+    for (const Field& f : kFields) {
+        std::visit(Overloaded{
+                       [&](int P::*m) {
+                           auto r = std::to_chars(num, num + sizeof(num), this->*m);
+                           w.element(f.name, std::string_view(num, static_cast<size_t>(r.ptr - num)));
+                       },
+                       [&](bool P::*m) { w.element(f.name, (this->*m) ? "true" : "false"); },
+                       [&](std::optional<std::string> P::*m) {
+                           if (this->*m) w.element(f.name, *(this->*m));  // none: left out
+                       },
+                       [&](std::vector<std::string> P::*m) { writeStrings(w, f.name, this->*m); },
+                       [&](std::optional<std::vector<std::string>> P::*m) {
+                           if (this->*m) writeStrings(w, f.name, *(this->*m));
+                       },
+                       [&](std::vector<bool> P::*m) {
+                           const std::vector<bool>& list = this->*m;
+                           if (list.empty()) {
+                               w.emptyElement(f.name);
+                               return;
+                           }
+                           w.begin(f.name);
+                           for (bool b : list) w.element("boolean", b ? "true" : "false");
+                           w.end();
+                       },
+                   },
+                   f.member);
+    }
+    return w.str();
+}
+
+std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::ThePlayerData::FromXml(std::string_view xml,
+                                                                                      std::string* error) {
+    eng::XmlDocument doc;
+    std::string why;
+    if (!doc.parse(xml, &why)) {
+        fail(error, why);
+        return nullptr;
+    }
+    eng::XmlElement root = doc.root();
+    if (root.name() != "ThePlayerData") {
+        fail(error, "the root element is not ThePlayerData");
+        return nullptr;
+    }
+    if (const char* ns = root.attribute("xmlns"); ns && *ns) {
+        fail(error, "the root element is in a namespace of its own");
+        return nullptr;
+    }
+    auto rec = std::make_shared<P>();
+    bool seen[kFieldCount] = {};
+    size_t next = 0;  // elements normally come in field order: try the next field first
+    for (eng::XmlElement e : root.children()) {
+        const std::string_view name = e.name();
+        size_t index = kFieldCount;
+        if (next < kFieldCount && name == kFields[next].name) {
+            index = next;
+        } else {
+            for (size_t i = 0; i < kFieldCount; ++i)
+                if (name == kFields[i].name) {
+                    index = i;
+                    break;
+                }
+        }
+        if (index == kFieldCount) continue;  // not a field of the record
+        next = index + 1;
+        const Field& f = kFields[index];
+        const bool isList = std::holds_alternative<std::vector<std::string> P::*>(f.member) ||
+                            std::holds_alternative<std::optional<std::vector<std::string>> P::*>(f.member) ||
+                            std::holds_alternative<std::vector<bool> P::*>(f.member);
+        // A value given twice: the serializer takes the first and skips the rest; list entries add up.
+        if (seen[index] && !isList) continue;
+        seen[index] = true;
+        if (!readField(*rec, f, e, error)) return nullptr;
+    }
+    repairShape(*rec);
+    return rec;
+}
+
+std::optional<std::string> TheDataManager::ThePlayerData::ToSaveFileText(std::string* error) const {
+    (void)error;
+    return TheEncryptionManager::EncryptData(ToXml());
+}
+
+std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::ThePlayerData::FromSaveFileText(
+    std::string_view text, std::string* error) {
+    if (text.size() > kMaxSaveFileBytes) {
+        fail(error, "the file is larger than " + std::to_string(kMaxSaveFileBytes) + " bytes");
+        return nullptr;
+    }
+    std::optional<std::string> plain = TheEncryptionManager::DecryptData(text, error);
+    if (!plain) return nullptr;
+    if (!eng::IsValidUtf8(*plain)) {
+        fail(error, "the deciphered text is not UTF-8");
+        return nullptr;
+    }
+    return FromXml(*plain, error);
+}
