@@ -1,0 +1,144 @@
+// The order in which the engine calls the lifecycle hooks.
+#include <gtest/gtest.h>
+
+#include "engine/registry.h"
+#include "support/temp_content.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class Probe : public eng::Component {
+public:
+    std::string tag;
+    bool deactivateSelfInAwake = false;
+    void Awake() override {
+        g_log.push_back(tag + ".created");
+        if (deactivateSelfInAwake) gameObject()->SetActive(false);
+    }
+    void OnEnable() override { g_log.push_back(tag + ".enabled"); }
+    void Start() override { g_log.push_back(tag + ".start"); }
+    void Update() override { g_log.push_back(tag + ".update"); }
+    void OnDisable() override { g_log.push_back(tag + ".disabled"); }
+    void OnDestroy() override { g_log.push_back(tag + ".removed"); }
+};
+
+HH_COMPONENT(Probe) {
+    c.field("tag", &Probe::tag);
+    c.field("deactivateSelfInAwake", &Probe::deactivateSelfInAwake);
+}
+
+std::string join(const std::vector<std::string>& v) {
+    std::string s;
+    for (auto& x : v) s += (s.empty() ? "" : " ") + x;
+    return s;
+}
+
+struct SceneCase {
+    const char* what;
+    const char* objects;  // the scene's "objects" list
+    int frames;
+    const char* expected;
+};
+
+class LifecycleScenes : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(LifecycleScenes, HookSequence) {
+    hhtest::EngineFixture f;
+    f.scene("S", std::string("{\"objects\": ") + GetParam().objects + "}");
+    eng::Engine& e = f.start();
+    g_log.clear();
+    e.LoadScene("S");
+    f.frames(GetParam().frames);
+    EXPECT_EQ(join(g_log), GetParam().expected) << GetParam().what;
+}
+
+#define P(tag) "{\"type\": \"Probe\", \"tag\": \"" tag "\"}"
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, LifecycleScenes,
+    ::testing::Values(
+        SceneCase{"components of one object run in declared order",
+                  "[{\"name\": \"o\", \"components\": [" P("a") ", " P("b") "]}]", 2,
+                  "a.created a.enabled b.created b.enabled a.start b.start a.update b.update a.update b.update"},
+        SceneCase{"objects run in hierarchy order, every created hook before any start",
+                  "[{\"name\": \"p\", \"components\": [" P("p") "], \"children\": [{\"name\": \"c\", \"components\": [" P("c") "]}]},"
+                  " {\"name\": \"q\", \"components\": [" P("q") "]}]",
+                  1, "p.created p.enabled c.created c.enabled q.created q.enabled p.start c.start q.start p.update c.update q.update"},
+        SceneCase{"an object inactive at load gets no hooks",
+                  "[{\"name\": \"o\", \"active\": false, \"components\": [" P("a") "]}, {\"name\": \"x\", \"components\": [" P("x") "]}]",
+                  1, "x.created x.enabled x.start x.update"},
+        SceneCase{"a child of an inactive parent gets no hooks",
+                  "[{\"name\": \"p\", \"active\": false, \"children\": [{\"name\": \"c\", \"components\": [" P("c") "]}]}]", 1, ""},
+        SceneCase{"a disabled component is created but not enabled, started or updated",
+                  "[{\"name\": \"o\", \"components\": [{\"type\": \"Probe\", \"tag\": \"a\", \"enabled\": false}, " P("b") "]}]", 1,
+                  "a.created b.created b.enabled b.start b.update"},
+        SceneCase{"an object that deactivates itself when created gets no enabled hook",
+                  "[{\"name\": \"o\", \"components\": [{\"type\": \"Probe\", \"tag\": \"a\", \"deactivateSelfInAwake\": true}, " P("b") "]}]",
+                  1, "a.created"}));
+
+TEST(Lifecycle, ActivationDeactivationAndRemoval) {
+    hhtest::EngineFixture f;
+    eng::Engine& e = f.start();
+    g_log.clear();
+    auto* parent = e.CreateObject("p");
+    parent->SetActive(false);
+    auto* child = e.CreateObject("c", parent);
+    child->AddComponent<Probe>()->tag = "c";
+    EXPECT_EQ(join(g_log), "");  // inactive in the hierarchy: not created yet
+
+    parent->SetActive(true);  // first activation: created, then enabled
+    EXPECT_EQ(join(g_log), "c.created c.enabled");
+    g_log.clear();
+    f.frames(1);
+    EXPECT_EQ(join(g_log), "c.start c.update");
+
+    g_log.clear();
+    parent->SetActive(false);  // an ancestor's deactivation disables
+    f.frames(1);
+    parent->SetActive(true);  // enabled again, never created twice, never started twice
+    f.frames(1);
+    EXPECT_EQ(join(g_log), "c.disabled c.enabled c.update");
+
+    g_log.clear();
+    eng::Ref<eng::GameObject> ref = child;
+    eng::Ref<Probe> probe = child->GetComponent<Probe>();
+    e.Destroy(child);
+    EXPECT_TRUE(ref);  // destroy takes effect at the end of the frame
+    EXPECT_EQ(join(g_log), "");
+    f.frames(1);
+    EXPECT_EQ(join(g_log), "c.update c.disabled c.removed");
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(probe);
+    EXPECT_EQ(parent->childCount(), 0u);
+}
+
+TEST(Lifecycle, ComponentEnableToggleAndShutdown) {
+    hhtest::EngineFixture f;
+    eng::Engine& e = f.start();
+    g_log.clear();
+    auto* o = e.CreateObject("o");
+    auto made = std::make_unique<Probe>();
+    made->tag = "a";
+    auto* p = static_cast<Probe*>(o->attach(std::move(made)));
+    p->setEnabled(false);
+    p->setEnabled(true);
+    f.frames(1);
+    e.shutdown();  // quitting removes everything with its hooks
+    EXPECT_EQ(join(g_log), "a.created a.enabled a.disabled a.enabled a.start a.update a.disabled a.removed");
+}
+
+TEST(Lifecycle, DestroyedParentTakesItsChildren) {
+    hhtest::EngineFixture f;
+    eng::Engine& e = f.start();
+    auto* p = e.CreateObject("p");
+    auto* c = e.CreateObject("c", p);
+    eng::Ref<eng::GameObject> rc = c;
+    e.Destroy(p);
+    e.Destroy(c);  // both queued: freeing the parent frees the child once
+    f.frames(1);
+    EXPECT_FALSE(rc);
+    EXPECT_EQ(e.objectCount(), 0u);
+}
+
+}  // namespace

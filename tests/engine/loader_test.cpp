@@ -1,0 +1,160 @@
+// The content loader refuses bad content, naming the file, the JSON path and the problem.
+#include <gtest/gtest.h>
+
+#include "engine/components.h"
+#include "engine/loader.h"
+#include "engine/registry.h"
+#include "engine/ui.h"
+#include "support/temp_content.h"
+
+namespace {
+
+enum class Mood { calm, scared };
+
+class Fields : public eng::Component {
+public:
+    int iCount = 0;
+    float fSpeed = 0;
+    bool isOn = false;
+    std::string strName;
+    Mood eMood = Mood::calm;
+    eng::Color color;
+    std::vector<std::string> LIST_ID;
+    eng::Ref<eng::GameObject> objTarget;
+    eng::Ref<eng::Camera> thisCamera;
+    std::string required;
+    int hits = 0;
+    void Hit(int n) { hits += n; }
+    void Reset() { hits = 0; }
+};
+
+}  // namespace
+
+HH_ENUM(Mood, {{"calm", Mood::calm}, {"scared", Mood::scared}})
+
+namespace {
+
+HH_COMPONENT(Fields) {
+    c.field("iCount", &Fields::iCount);
+    c.field("fSpeed", &Fields::fSpeed);
+    c.field("isOn", &Fields::isOn);
+    c.field("strName", &Fields::strName);
+    c.field("eMood", &Fields::eMood);
+    c.field("color", &Fields::color);
+    c.field("LIST_ID", &Fields::LIST_ID);
+    c.field("objTarget", &Fields::objTarget);
+    c.field("thisCamera", &Fields::thisCamera);
+    c.field("required", &Fields::required, eng::Required);
+    c.op("Hit", &Fields::Hit);
+    c.op("Reset", &Fields::Reset);
+}
+
+std::string wrap(const std::string& comp, const std::string& extraObjects = "") {
+    return R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]},)" + extraObjects +
+           R"({"name": "O", "children": [{"name": "Kid"}], "components": [)" + comp + "]}]}";
+}
+
+TEST(Loader, ReadsEveryFieldKind) {
+    hhtest::EngineFixture f;
+    f.scene("S", wrap(R"({"type": "Fields", "required": "x", "iCount": 3, "fSpeed": 1.5, "isOn": true,
+        "strName": "Key", "eMood": "scared", "color": "#ff800080", "LIST_ID": ["a", "b"],
+        "objTarget": "Kid", "thisCamera": "/Cam"},
+        {"type": "Button", "onClick": [{"target": ".", "component": "Fields", "op": "Hit", "arg": 2}]})"));
+    eng::Engine& e = f.start();
+    e.LoadScene("S");
+    auto* c = e.Find("/O")->GetComponent<Fields>();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->iCount, 3);
+    EXPECT_FLOAT_EQ(c->fSpeed, 1.5f);
+    EXPECT_TRUE(c->isOn);
+    EXPECT_EQ(c->strName, "Key");
+    EXPECT_EQ(c->eMood, Mood::scared);
+    EXPECT_NEAR(c->color.g, 128 / 255.0f, 1e-6);
+    EXPECT_NEAR(c->color.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(c->LIST_ID, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(c->objTarget.get(), e.Find("/O/Kid"));
+    EXPECT_EQ(c->thisCamera.get(), e.Find("/Cam")->GetComponent<eng::Camera>());
+    e.Find("/O")->GetComponent<eng::Button>()->Click();
+    EXPECT_EQ(c->hits, 2);
+}
+
+struct BadCase {
+    const char* what;
+    std::string scene;
+    const char* path;     // the JSON path the message must name
+    const char* problem;  // and words of the problem
+};
+
+class LoaderErrors : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(LoaderErrors, NameFilePathAndProblem) {
+    hhtest::EngineFixture f;
+    f.scene("Bad", GetParam().scene);
+    eng::Engine& e = f.start();
+    std::string msg;
+    try {
+        e.LoadScene("Bad");
+    } catch (const eng::FatalContentError& err) {
+        msg = err.message;
+    }
+    ASSERT_FALSE(msg.empty()) << GetParam().what << ": loaded without an error";
+    EXPECT_EQ(msg.rfind("content/scenes/Bad.json: ", 0), 0u) << msg;
+    if (*GetParam().path) {
+        EXPECT_NE(msg.find(std::string(": ") + GetParam().path + ": "), std::string::npos) << msg;
+    }
+    EXPECT_NE(msg.find(GetParam().problem), std::string::npos) << msg;
+    EXPECT_EQ(e.roots().size(), 0u) << "nothing half-built";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LoaderErrors,
+    ::testing::Values(
+        BadCase{"not JSON", "{\"objects\": [", "", "not valid JSON"},
+        BadCase{"no object list", "{}", "/objects", "missing required list"},
+        BadCase{"unknown scene key", R"({"objects": [], "stuff": 1})", "/stuff", "unknown key"},
+        BadCase{"object without a name", R"({"objects": [{}]})", "/objects/0", "missing required key 'name'"},
+        BadCase{"unknown class", wrap(R"({"type": "Nope"})"), "/objects/1/components/0/type", "unknown component class 'Nope'"},
+        BadCase{"unknown field", wrap(R"({"type": "Fields", "required": "", "iCuont": 1})"), "/objects/1/components/0/iCuont",
+                "unknown field 'iCuont' of Fields"},
+        BadCase{"missing required field", wrap(R"({"type": "Fields"})"), "/objects/1/components/0",
+                "missing required field 'required'"},
+        BadCase{"wrong type", wrap(R"({"type": "Fields", "required": "", "fSpeed": "fast"})"),
+                "/objects/1/components/0/fSpeed", "expected a number, got a string"},
+        BadCase{"integer out of range", wrap(R"({"type": "Fields", "required": "", "iCount": 3000000000})"),
+                "/objects/1/components/0/iCount", "out of range"},
+        BadCase{"not an enum value", wrap(R"({"type": "Fields", "required": "", "eMood": "angry"})"),
+                "/objects/1/components/0/eMood", "not a value of Mood"},
+        BadCase{"dangling object", wrap(R"({"type": "Fields", "required": "", "objTarget": "Nobody"})"),
+                "/objects/1/components/0/objTarget", "no object at 'Nobody'"},
+        BadCase{"component missing there", wrap(R"({"type": "Fields", "required": "", "thisCamera": "Kid"})"),
+                "/objects/1/components/0/thisCamera", "no component of the field's type"},
+        BadCase{"unknown sprite", wrap(R"({"type": "SpriteRenderer", "sprite": "ghost"})"), "/objects/1/components/0/sprite",
+                "no sprite named 'ghost'"},
+        BadCase{"unknown operation", wrap(R"({"type": "Button", "onClick": [{"target": "/Cam", "component": "Camera", "op": "Fly"}]})"),
+                "/objects/1/components/0/onClick/0/op", "Camera has no operation named 'Fly'"},
+        BadCase{"missing argument", wrap(R"({"type": "Fields", "required": ""}, {"type": "Button", "onClick": [{"target": ".", "component": "Fields", "op": "Hit"}]})"),
+                "/objects/1/components/1/onClick/0", "Hit needs an argument"},
+        BadCase{"unknown prefab", R"({"objects": [{"prefab": "Ghost"}]})", "/objects/0/prefab", "no prefab named 'Ghost'"},
+        BadCase{"slash in a name", R"({"objects": [{"name": "a/b"}]})", "/objects/0/name", "cannot contain '/'"}));
+
+TEST(Loader, CheckContentListsEveryBadFile) {
+    hhtest::EngineFixture f;
+    f.scene("Good", R"({"objects": []})");
+    f.scene("Bad1", R"({"objects": [{"name": 3}]})");
+    f.prefab("Bad2", R"({"name": "P", "components": [{"type": "Nope"}]})");
+    eng::Engine& e = f.start();
+    const auto problems = eng::checkContent(e);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("content/scenes/Bad1.json: /objects/0/name"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("content/prefabs/Bad2.json: /components/0/type"), std::string::npos) << problems[1];
+}
+
+TEST(Loader, ShippedContentIsValid) {
+    eng::EngineConfig cfg;
+    cfg.contentDir = HH_SOURCE_DIR "/content";
+    eng::Engine e(cfg);
+    const auto problems = eng::checkContent(e);
+    for (auto& p : problems) ADD_FAILURE() << p;
+}
+
+}  // namespace
