@@ -23,6 +23,7 @@ struct Vec2 {
     static Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
     // Rotation about the view axis, degrees counter-clockwise.
     Vec2 rotated(float degrees) const {
+        if (degrees == 0) return *this;
         const float r = degrees * 3.14159265358979f / 180.0f;
         const float c = std::cos(r), s = std::sin(r);
         return {x * c - y * s, x * s + y * c};
