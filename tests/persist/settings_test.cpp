@@ -1,0 +1,88 @@
+#include "engine/persist/settings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Sets an environment variable for the length of a test.
+class EnvVar {
+  public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = getenv(name)) old_ = old, had_ = true;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvVar() {
+        if (had_)
+            setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+
+  private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+TEST(Settings, NamesTheEnvironmentVariableAfterTheKey) {
+    EXPECT_EQ(eng::Settings::EnvironmentName("save_key"), "HOLLOW_HOUSE_SAVE_KEY");
+    EXPECT_EQ(eng::Settings::EnvironmentName("smtp.host-name"), "HOLLOW_HOUSE_SMTP_HOST_NAME");
+}
+
+TEST(Settings, TheEnvironmentOverridesTheFileAndTheFileTheDefault) {
+    EnvVar unsetA("HOLLOW_HOUSE_TEST_A", nullptr);
+    EnvVar setB("HOLLOW_HOUSE_TEST_B", "from env");
+    EnvVar emptyC("HOLLOW_HOUSE_TEST_C", "");
+    eng::Settings s = eng::Settings::FromText(
+        R"({"test_a": "file a", "test_b": "file b", "test_c": "file c"})", "settings.json");
+    EXPECT_TRUE(s.errors().empty());
+    EXPECT_EQ(s.Get("test_a"), "file a");
+    EXPECT_EQ(s.Get("test_b"), "from env");
+    EXPECT_EQ(s.Get("test_c"), "file c");  // an empty variable counts as not set
+    EXPECT_EQ(s.Get("test_d"), std::nullopt);
+    EXPECT_EQ(s.Get("test_d", "fallback"), "fallback");
+    EXPECT_EQ(s.SourceOf("test_a"), "settings.json");
+    EXPECT_EQ(s.SourceOf("test_b"), "environment HOLLOW_HOUSE_TEST_B");
+    EXPECT_EQ(s.SourceOf("test_d"), "default");
+}
+
+TEST(Settings, ABadFileIsReportedWithoutItsValues) {
+    const std::string secret = "SENTINEL-SECRET-VALUE";
+    const std::string texts[] = {
+        "{\"save_key\": \"" + secret + "\",",                 // cut short
+        "{\"save_key\": \"" + secret + "\" junk}",            // garbage after a value
+        "[\"" + secret + "\"]",                               // not an object
+        "{\"save_key\": 12, \"other\": \"" + secret + "\"}",  // a value that is not a string
+    };
+    for (const std::string& text : texts) {
+        eng::Settings s = eng::Settings::FromText(text, "settings.json");
+        ASSERT_FALSE(s.errors().empty()) << text;
+        for (const std::string& e : s.errors()) {
+            EXPECT_EQ(e.find("SENTINEL"), std::string::npos) << e;
+            EXPECT_NE(e.find("settings.json"), std::string::npos) << e;
+        }
+        EXPECT_EQ(s.Get("save_key"), std::nullopt) << text;
+    }
+}
+
+TEST(Settings, LoadsTheFileOfAFolderAndToleratesItsAbsence) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "hh-settings-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    EnvVar unset("HOLLOW_HOUSE_COLOUR", nullptr);
+    eng::Settings none = eng::Settings::Load(tmpl);
+    EXPECT_TRUE(none.errors().empty());
+    EXPECT_EQ(none.Get("colour"), std::nullopt);
+    std::ofstream(tmpl + "/settings.json") << R"({"colour": "blue"})";
+    eng::Settings some = eng::Settings::Load(tmpl);
+    EXPECT_EQ(some.Get("colour"), "blue");
+    EXPECT_EQ(some.file(), tmpl + "/settings.json");
+    std::filesystem::remove_all(tmpl);
+}
+
+}  // namespace
