@@ -1,0 +1,324 @@
+// The window backend: one SDL window with a logical screen of the game's size (letterboxed when
+// the window is resized), SDL's audio device fed by the mixer, and the haptic device if any.
+#include "engine/backend/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
+#include "engine/backend/sdl/mixer.h"
+#include "engine/backend/sdl/sdl_draw.h"
+#include "engine/backend/sdl/sdl_input.h"
+
+#if HH_HAVE_SDL_IMAGE
+#include <SDL_image.h>
+#endif
+
+namespace eng {
+
+namespace {
+
+// Milliseconds since this process started, for the start-up figure (0 if it cannot be told).
+double msSinceProcessStart() {
+#ifdef __linux__
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Field 22, counted after the command name, which may itself hold spaces.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    const char* p = text.c_str() + close + 2;
+    unsigned long long start = 0;
+    for (int field = 3; field <= 22 && *p; ++field) {
+        if (field == 22) start = std::strtoull(p, nullptr, 10);
+        p = std::strchr(p, ' ');
+        if (!p) return 0;
+        ++p;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (now.tv_sec + now.tv_nsec / 1e9 - start / ticks) * 1000.0;
+#else
+    return 0;
+#endif
+}
+
+long residentKb() {
+#ifdef __linux__
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+#endif
+    return 0;
+}
+
+// The offscreen and dummy drivers show nothing; they count only when SDL_VIDEODRIVER names them.
+bool videoDriverRequested(const char* current) {
+    if (std::strcmp(current, "offscreen") != 0 && std::strcmp(current, "dummy") != 0) return true;
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    return wanted && std::strstr(wanted, current) != nullptr;
+}
+
+// Why there is no display, in words a player can act on.
+std::string noDisplayLine() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((!driver || !*driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return "no display: DISPLAY is not set; run with --headless";
+    const char* why = SDL_GetError();
+    return std::string("no display: ") + (why && *why ? why : "no video driver could open one") +
+           "; run with --headless";
+}
+
+class SdlBackend final : public Backend {
+  public:
+    ~SdlBackend() override {
+        // The device thread reads clips through the mixer: stop it before anything else goes.
+        if (audioDev_) SDL_CloseAudioDevice(audioDev_);
+        draw_.reset();
+        if (haptic_) SDL_HapticClose(haptic_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        fonts_.reset();
+        if (ttf_) TTF_Quit();
+#if HH_HAVE_SDL_IMAGE
+        IMG_Quit();
+#endif
+        if (sdl_) SDL_Quit();
+    }
+
+    bool open(const SdlOptions& o, std::string& error) {
+        opts_ = o;
+        log_ = o.log ? o.log
+                     : [](const std::string& s) { std::fprintf(stderr, "hollow-house: %s\n", s.c_str()); };
+        const char* statsEnv = std::getenv("HH_SDL_STATS");
+        stats_ = o.stats || (statsEnv && std::strcmp(statsEnv, "1") == 0);
+        logical_ = {std::max(1.0f, std::round(o.screen.x)), std::max(1.0f, std::round(o.screen.y))};
+
+        // The screen saver follows the system until the game asks to keep the screen awake.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // The back key of Android arrives as SDLK_AC_BACK instead of closing the activity.
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = noDisplayLine();
+            return false;
+        }
+        sdl_ = true;
+        // SDL falls back to its offscreen driver when nothing else works: a window nobody sees.
+        // Only take it when asked for by name (tests, benchmarks).
+        if (const char* drv = SDL_GetCurrentVideoDriver(); drv && !videoDriverRequested(drv)) {
+            error = noDisplayLine();
+            return false;
+        }
+
+        std::string looked;
+        const std::string fontPath = sdl::findFont(o.fontPath, o.contentDir, looked);
+        if (fontPath.empty()) {
+            error = "no font: DejaVuSans.ttf not found (looked in " + looked +
+                    "); install fonts-dejavu-core or run with --headless";
+            return false;
+        }
+        if (TTF_Init() != 0) {
+            error =
+                std::string("no font: SDL_ttf failed to start (") + TTF_GetError() + "); run with --headless";
+            return false;
+        }
+        ttf_ = true;
+        fonts_ = std::make_unique<sdl::Fonts>();
+        std::string fontError;
+        if (!fonts_->open(fontPath, fontError)) {
+            error = "no font: " + fontError + "; run with --headless";
+            return false;
+        }
+#if HH_HAVE_SDL_IMAGE
+        IMG_Init(IMG_INIT_PNG);
+#endif
+
+        if (!openWindow(error)) return false;
+        draw_ = std::make_unique<sdl::DrawListRenderer>(renderer_, fonts_.get(), o.contentDir, log_);
+        input_ = std::make_unique<sdl::InputTranslator>(logical_);
+        if (o.audio) openAudio();
+        openHaptic();
+        last_ = SDL_GetPerformanceCounter();
+        return true;
+    }
+
+    const char* name() const override {
+        return "sdl";
+    }
+
+    void pollEvents(std::vector<InputEvent>& out) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) input_->translate(e, out);
+    }
+
+    double frameDelta(int targetFrameRate) override {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const int fps = targetFrameRate > 0 ? std::min(targetFrameRate, 1000) : 60;
+        const double frame = 1.0 / fps;
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (first_) {
+            // Nothing came before the first frame: count it as one nominal frame, not as the
+            // whole start-up.
+            first_ = false;
+            last_ = now;
+            return frame;
+        }
+        double elapsed = (now - last_) / freq;
+        if (elapsed < frame) {
+            // Sleep most of the wait, then yield the last millisecond or so for a steady rate.
+            const double sleepMs = (frame - elapsed) * 1000.0 - 1.5;
+            if (sleepMs >= 1) SDL_Delay(static_cast<Uint32>(sleepMs));
+            while ((now = SDL_GetPerformanceCounter(), (now - last_) / freq) < frame) SDL_Delay(0);
+            elapsed = (now - last_) / freq;
+        }
+        last_ = now;
+        return elapsed;
+    }
+
+    void present(const DrawList& frame) override {
+        draw_->draw(frame);
+        SDL_RenderPresent(renderer_);
+        if (!presented_) {
+            presented_ = true;
+            if (stats_) {
+                char line[160];
+                std::snprintf(line, sizeof line,
+                              "first frame presented %.0f ms after start (%s renderer), resident %ld KB",
+                              msSinceProcessStart(), rendererName_.c_str(), residentKb());
+                log_(line);
+            }
+        }
+    }
+
+    void audio(const std::vector<AudioCommand>& commands) override {
+        if (mixer_ && !commands.empty()) mixer_->submit(commands);
+    }
+
+    void vibrate() override {
+        if (haptic_) SDL_HapticRumblePlay(haptic_, 0.75f, 150);
+    }
+
+    Vec2 screenSize() const override {
+        return logical_;
+    }
+
+    void setKeepAwake(bool on) override {
+        if (on)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
+
+  private:
+    bool openWindow(std::string& error) {
+        int w = static_cast<int>(logical_.x), h = static_cast<int>(logical_.y);
+        // A screen smaller than the game's logical size gets a window that fits, same shape.
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+            (w > usable.w || h > usable.h)) {
+            const double k = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
+            w = std::max(1, static_cast<int>(w * k));
+            h = std::max(1, static_cast<int>(h * k));
+        }
+        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+        if (opts_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        window_ = SDL_CreateWindow(opts_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   flags);
+        if (!window_) {
+            error = std::string("no window: ") + SDL_GetError() + "; run with --headless";
+            return false;
+        }
+        if (!opts_.software) {
+            renderer_ = SDL_CreateRenderer(
+                window_, -1, SDL_RENDERER_ACCELERATED | (opts_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        }
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            error = std::string("no renderer: ") + SDL_GetError() + "; run with --headless";
+            return false;
+        }
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) rendererName_ = info.name;
+        // Draw in the game's pixels whatever the window's size; pointer positions follow.
+        SDL_RenderSetLogicalSize(renderer_, static_cast<int>(logical_.x), static_cast<int>(logical_.y));
+        return true;
+    }
+
+    static void audioCallback(void* self, Uint8* stream, int len) {
+        auto* b = static_cast<SdlBackend*>(self);
+        const int channels = b->audioChannels_;
+        b->mixer_->mix(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)) / channels,
+                       channels);
+    }
+
+    void openAudio() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            log_(std::string("no audio device (") + SDL_GetError() + "); the game plays silent");
+            return;
+        }
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &SdlBackend::audioCallback;
+        want.userdata = this;
+        mixer_ = std::make_unique<sdl::Mixer>(want.freq);
+        audioChannels_ = want.channels;
+        // Any rate or channel count the device prefers; SDL converts from what we ask for.
+        audioDev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!audioDev_) {
+            log_(std::string("no audio device (") + SDL_GetError() + "); the game plays silent");
+            mixer_.reset();
+            return;
+        }
+        SDL_PauseAudioDevice(audioDev_, 0);
+    }
+
+    void openHaptic() {
+        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0 || SDL_NumHaptics() < 1) return;
+        haptic_ = SDL_HapticOpen(0);
+        if (haptic_ && SDL_HapticRumbleInit(haptic_) != 0) {
+            SDL_HapticClose(haptic_);
+            haptic_ = nullptr;
+        }
+    }
+
+    SdlOptions opts_;
+    std::function<void(const std::string&)> log_;
+    Vec2 logical_;
+    bool sdl_ = false, ttf_ = false;
+    bool stats_ = false, presented_ = false, first_ = true;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::string rendererName_ = "?";
+    std::unique_ptr<sdl::Fonts> fonts_;
+    std::unique_ptr<sdl::DrawListRenderer> draw_;
+    std::unique_ptr<sdl::InputTranslator> input_;
+    std::unique_ptr<sdl::Mixer> mixer_;
+    SDL_AudioDeviceID audioDev_ = 0;
+    int audioChannels_ = 2;
+    SDL_Haptic* haptic_ = nullptr;
+    Uint64 last_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeSdlBackend(const SdlOptions& opts, std::string& error) {
+    error.clear();
+    auto b = std::make_unique<SdlBackend>();
+    if (!b->open(opts, error)) return nullptr;  // the destructor undoes whatever was opened
+    return b;
+}
+
+}  // namespace eng

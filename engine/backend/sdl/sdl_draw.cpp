@@ -1,0 +1,488 @@
+#include "engine/backend/sdl/sdl_draw.h"
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/content_file.h"
+
+#if HH_HAVE_SDL_IMAGE
+#include <SDL_image.h>
+#endif
+
+namespace eng::sdl {
+
+// ---------------------------------------------------------------- fonts
+
+Fonts::~Fonts() {
+    if (!TTF_WasInit()) return;  // after TTF_Quit the faces are gone already
+    for (auto& [px, f] : bySize_) TTF_CloseFont(f);
+}
+
+bool Fonts::open(const std::string& path, std::string& error) {
+    if (!readFileBytes(path, bytes_, error, 64u << 20)) return false;
+    // Open once to prove it is a font, so a broken file fails at start-up and not mid-game.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, 24) : nullptr;
+    if (!f) {
+        error = path + ": not a usable font (" + TTF_GetError() + ")";
+        bytes_.clear();
+        return false;
+    }
+    path_ = path;
+    bySize_[24] = f;
+    return true;
+}
+
+TTF_Font* Fonts::get(float pixelSize) {
+    if (bytes_.empty()) return nullptr;
+    const int px =
+        std::clamp(static_cast<int>(std::lround(std::isfinite(pixelSize) ? pixelSize : 24)), 1, 512);
+    if (auto it = bySize_.find(px); it != bySize_.end()) return it->second;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+    if (!f) return bySize_.begin()->second;
+    bySize_[px] = f;
+    return f;
+}
+
+std::string findFont(const std::string& explicitPath, const std::string& contentDir, std::string& looked) {
+    std::vector<std::string> candidates;
+    if (!explicitPath.empty()) {
+        candidates.push_back(explicitPath);
+    } else {
+        if (!contentDir.empty()) candidates.push_back(contentDir + "/fonts/DejaVuSans.ttf");
+        // Where Debian's fonts-dejavu-core puts it.
+        candidates.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        candidates.push_back("/usr/share/fonts/TTF/DejaVuSans.ttf");
+    }
+    looked.clear();
+    for (const auto& c : candidates) {
+        struct stat st {};
+        if (::stat(c.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return c;
+        looked += (looked.empty() ? "" : ", ") + c;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- sprite rasterization
+
+namespace {
+
+uint8_t byte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color sdlColor(const Color& c) {
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+float cover(float d) {
+    return std::clamp(0.5f - d, 0.0f, 1.0f);
+}
+
+// Signed distance (pixels, negative inside) from a point to the shape filling a w x h box.
+struct ShapeDistance {
+    Sprite::Shape shape;
+    float w, h, radius;
+
+    float operator()(float x, float y) const {
+        const float cx = w / 2, cy = h / 2;
+        switch (shape) {
+            case Sprite::Shape::Circle: {
+                // An ellipse when the box is not square: scaled circle distance, close enough at
+                // the edge where anti-aliasing needs it.
+                const float rx = w / 2, ry = h / 2;
+                if (rx <= 0 || ry <= 0) return 1;
+                const float nx = (x - cx) / rx, ny = (y - cy) / ry;
+                return (std::sqrt(nx * nx + ny * ny) - 1) * std::min(rx, ry);
+            }
+            case Sprite::Shape::Triangle:
+                return triangle(x, y);
+            case Sprite::Shape::RoundRect:
+            case Sprite::Shape::Text: {
+                const float r = std::clamp(radius, 0.0f, std::min(w, h) / 2);
+                const float qx = std::abs(x - cx) - (w / 2 - r), qy = std::abs(y - cy) - (h / 2 - r);
+                const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+                return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+            }
+            default: {
+                const float qx = std::abs(x - cx) - w / 2, qy = std::abs(y - cy) - h / 2;
+                const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+                return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f);
+            }
+        }
+    }
+
+    // Pointing up: apex at the top centre, base along the bottom edge.
+    float triangle(float x, float y) const {
+        const float px[3] = {w / 2, w, 0}, py[3] = {0, h, h};
+        float best = 1e30f;
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3;
+            const float ex = px[j] - px[i], ey = py[j] - py[i];
+            const float vx = x - px[i], vy = y - py[i];
+            const float len2 = ex * ex + ey * ey;
+            const float t = len2 > 0 ? std::clamp((vx * ex + vy * ey) / len2, 0.0f, 1.0f) : 0;
+            const float dx = vx - ex * t, dy = vy - ey * t;
+            best = std::min(best, std::sqrt(dx * dx + dy * dy));
+            if (ex * vy - ey * vx < 0) inside = false;  // clockwise winding on a y-down grid
+        }
+        return inside ? -best : best;
+    }
+};
+
+SurfacePtr newSurface(int w, int h) {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+}
+
+void rasterShape(SDL_Surface* surf, const Sprite& s) {
+    const int w = surf->w, h = surf->h;
+    const ShapeDistance dist{s.shape, static_cast<float>(w), static_cast<float>(h), s.cornerRadius};
+    const float ow = std::isfinite(s.outlineWidth) ? std::max(0.0f, s.outlineWidth) : 0;
+    const Color f = s.fill, o = s.outline;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
+        for (int x = 0; x < w; ++x) {
+            const float d = dist(x + 0.5f, y + 0.5f);
+            const float edge = cover(d);
+            if (edge <= 0) {
+                row[x] = 0;
+                continue;
+            }
+            const float inner = ow > 0 ? cover(d + ow) : 1;  // 1 in the fill, 0 in the outline band
+            // Mixed premultiplied, so a transparent outline does not darken the fill's edge.
+            const float a = (o.a * (1 - inner) + f.a * inner);
+            const float pr = o.r * o.a * (1 - inner) + f.r * f.a * inner;
+            const float pg = o.g * o.a * (1 - inner) + f.g * f.a * inner;
+            const float pb = o.b * o.a * (1 - inner) + f.b * f.a * inner;
+            const float outA = a * edge;
+            if (outA <= 0) {
+                row[x] = 0;
+                continue;
+            }
+            row[x] = static_cast<uint32_t>(byte(outA)) << 24 | static_cast<uint32_t>(byte(pr / a)) << 16 |
+                     static_cast<uint32_t>(byte(pg / a)) << 8 | byte(pb / a);
+        }
+    }
+}
+
+SurfacePtr placeholder(int w, int h) {
+    SurfacePtr s = newSurface(w, h);
+    if (s) SDL_FillRect(s.get(), nullptr, 0xFFFF00FFu);
+    return s;
+}
+
+SurfacePtr loadFile(const Sprite& sp, const std::string& contentDir, int w, int h, std::string& error) {
+    std::string path;
+    if (!resolveContentFile(contentDir, sp.file, path, error)) return placeholder(w, h);
+#if HH_HAVE_SDL_IMAGE
+    SDL_Surface* raw = IMG_Load(path.c_str());
+#else
+    SDL_Surface* raw = nullptr;
+    const bool bmp = path.size() > 4 && (path.compare(path.size() - 4, 4, ".bmp") == 0 ||
+                                         path.compare(path.size() - 4, 4, ".BMP") == 0);
+    if (bmp)
+        raw = SDL_LoadBMP(path.c_str());
+    else
+        SDL_SetError("this build reads BMP sprite files only (SDL2_image was not found)");
+#endif
+    if (!raw) {
+        error = path + ": " + SDL_GetError();
+        return placeholder(w, h);
+    }
+    SurfacePtr conv(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_FreeSurface(raw);
+    if (!conv) {
+        error = path + ": " + SDL_GetError();
+        return placeholder(w, h);
+    }
+    return conv;
+}
+
+// Text centred in the sprite's box, wrapped to its width.
+void rasterText(SDL_Surface* surf, const Sprite& s, Fonts* fonts) {
+    if (s.text.empty() || !fonts) return;
+    TTF_Font* font = fonts->get(s.fontSize);
+    if (!font) return;
+    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+    SurfacePtr txt(TTF_RenderUTF8_Blended_Wrapped(font, s.text.c_str(), sdlColor(s.textColor),
+                                                  static_cast<Uint32>(surf->w)));
+    if (!txt) return;
+    SDL_Rect dst{(surf->w - txt->w) / 2, (surf->h - txt->h) / 2, txt->w, txt->h};
+    SDL_SetSurfaceBlendMode(txt.get(), SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(txt.get(), nullptr, surf, &dst);
+}
+
+bool allOpaque(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SurfacePtr rasterizeSprite(const Sprite& s, Fonts* fonts, const std::string& contentDir, std::string& error) {
+    auto dim = [](float v) {
+        return std::clamp(std::isfinite(v) ? static_cast<int>(std::lround(v)) : 1, 1, 4096);
+    };
+    const int w = dim(s.size.x), h = dim(s.size.y);
+    if (s.shape == Sprite::Shape::File) return loadFile(s, contentDir, w, h, error);
+    SurfacePtr surf = newSurface(w, h);
+    if (!surf) {
+        error = SDL_GetError();
+        return surf;
+    }
+    SDL_LockSurface(surf.get());
+    rasterShape(surf.get(), s);
+    SDL_UnlockSurface(surf.get());
+    if (s.shape == Sprite::Shape::Text) rasterText(surf.get(), s, fonts);
+    return surf;
+}
+
+// ---------------------------------------------------------------- drawing
+
+DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, Fonts* fonts, std::string contentDir,
+                                   std::function<void(const std::string&)> log)
+    : r_(renderer), fonts_(fonts), contentDir_(std::move(contentDir)), log_(std::move(log)) {}
+
+DrawListRenderer::~DrawListRenderer() = default;
+
+DrawListRenderer::SpriteTex* DrawListRenderer::spriteTexture(const Sprite* s) {
+    if (auto it = sprites_.find(s); it != sprites_.end()) return it->second.tex ? &it->second : nullptr;
+    std::string error;
+    SurfacePtr surf = rasterizeSprite(*s, fonts_, contentDir_, error);
+    if (!error.empty() && log_) log_("sprite " + s->name + ": " + error);
+    SpriteTex& e = sprites_[s];  // remembered even when it failed, so the failure is logged once
+    if (!surf) return nullptr;
+    e.w = surf->w;
+    e.h = surf->h;
+    e.opaque = allOpaque(surf.get());
+    e.tex.reset(SDL_CreateTextureFromSurface(r_, surf.get()));
+    if (!e.tex) {
+        if (log_) log_("sprite " + s->name + ": " + SDL_GetError());
+        return nullptr;
+    }
+    return &e;
+}
+
+DrawListRenderer::TextTex* DrawListRenderer::textTexture(const std::string& text, int px, int wrap,
+                                                         int align) {
+    std::string key;
+    key.reserve(text.size() + 16);
+    key.append(std::to_string(px)).append(1, '/').append(std::to_string(wrap)).append(1, '/');
+    key.append(std::to_string(align)).append(1, '/').append(text);
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* font = fonts_ ? fonts_->get(static_cast<float>(px)) : nullptr;
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, align == 0
+                                      ? TTF_WRAPPED_ALIGN_LEFT
+                                      : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER));
+    // White, tinted at draw time: one texture serves every colour of the same words.
+    int natural = 0;
+    TTF_SizeUTF8(font, text.c_str(), &natural, nullptr);
+    const bool needsWrap = wrap > 0 && (natural > wrap || text.find('\n') != std::string::npos);
+    SurfacePtr surf(needsWrap ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), {255, 255, 255, 255},
+                                                               static_cast<Uint32>(wrap))
+                              : TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255}));
+    if (!surf) return nullptr;
+    TextTex& e = texts_[key];
+    e.w = surf->w;
+    e.h = surf->h;
+    e.lastUsed = frame_;
+    e.tex.reset(SDL_CreateTextureFromSurface(r_, surf.get()));
+    if (!e.tex) {
+        texts_.erase(key);
+        return nullptr;
+    }
+    return &e;
+}
+
+void DrawListRenderer::evictTexts() {
+    // Counters and timers make new strings every second; drop what has not been drawn for a while.
+    if (texts_.size() < 256) return;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > 120)
+            it = texts_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void DrawListRenderer::setClip(const DrawCmd& c) {
+    if (!c.clipped) {
+        if (clipOn_) SDL_RenderSetClipRect(r_, nullptr);
+        clipOn_ = false;
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(c.clip.x)), y0 = static_cast<int>(std::floor(c.clip.y));
+    const int x1 = static_cast<int>(std::ceil(c.clip.x + c.clip.w)),
+              y1 = static_cast<int>(std::ceil(c.clip.y + c.clip.h));
+    const SDL_Rect want{x0, y0, x1 - x0, y1 - y0};
+    if (!clipOn_ || want.x != clip_.x || want.y != clip_.y || want.w != clip_.w || want.h != clip_.h) {
+        SDL_RenderSetClipRect(r_, &want);
+        clip_ = want;
+        clipOn_ = true;
+    }
+}
+
+void DrawListRenderer::draw(const DrawList& frame) {
+    ++frame_;
+    SDL_RenderSetClipRect(r_, nullptr);
+    clipOn_ = false;
+    const SDL_Color cc = sdlColor(frame.clearColor);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, cc.r, cc.g, cc.b, 255);
+    SDL_RenderClear(r_);
+    for (const DrawCmd& c : frame.cmds) {
+        if (!(c.color.a > 0) || !(c.fill > 0)) continue;
+        if (c.clipped && (c.clip.w <= 0 || c.clip.h <= 0)) continue;  // clipped away entirely
+        setClip(c);
+        switch (c.kind) {
+            case DrawCmd::SpriteQuad:
+                drawSprite(c);
+                break;
+            case DrawCmd::SolidQuad:
+                drawSolid(c);
+                break;
+            case DrawCmd::Line:
+                drawLine(c);
+                break;
+            case DrawCmd::Text:
+                drawText(c);
+                break;
+        }
+    }
+    if (clipOn_) SDL_RenderSetClipRect(r_, nullptr);
+    clipOn_ = false;
+    evictTexts();
+}
+
+void DrawListRenderer::drawTexture(SDL_Texture* tex, int tw, int th, bool opaque, const DrawCmd& c,
+                                   SDL_FRect box) {
+    const float fill = std::min(c.fill, 1.0f);
+    const SDL_Color tint = sdlColor(c.color);
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex, tint.a);
+    // Opaque pictures skip blending: the software renderer copies them much faster.
+    SDL_SetTextureBlendMode(tex, opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect src{0, 0, tw, th};
+    if (fill < 1) {
+        src.w = std::max(1, static_cast<int>(std::lround(tw * fill)));
+        box.w *= fill;
+    }
+    const SDL_RendererFlip flip = c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    if (c.rotation == 0 && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(r_, tex, &src, &box);
+        return;
+    }
+    // Turn about the command's centre, which stays put when only part of the quad is filled.
+    const SDL_FPoint centre{c.center.x - box.x, c.center.y - box.y};
+    SDL_RenderCopyExF(r_, tex, &src, &box, c.rotation, &centre, flip);
+}
+
+void DrawListRenderer::drawSprite(const DrawCmd& c) {
+    if (!c.sprite) {
+        drawSolid(c);
+        return;
+    }
+    SpriteTex* t = spriteTexture(c.sprite);
+    if (!t) return;
+    const SDL_FRect box{c.center.x - c.size.x / 2, c.center.y - c.size.y / 2, c.size.x, c.size.y};
+    drawTexture(t->tex.get(), t->w, t->h, t->opaque, c, box);
+}
+
+void DrawListRenderer::drawSolid(const DrawCmd& c) {
+    const SDL_Color col = sdlColor(c.color);
+    const float fill = std::min(c.fill, 1.0f);
+    const float w = c.size.x * fill, h = c.size.y;
+    const float left = c.center.x - c.size.x / 2, top = c.center.y - c.size.y / 2;
+    if (c.rotation == 0) {
+        SDL_SetRenderDrawBlendMode(r_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+        const SDL_FRect rect{left, top, w, h};
+        SDL_RenderFillRectF(r_, &rect);
+        return;
+    }
+    const Vec2 corners[4] = {{left, top}, {left + w, top}, {left + w, top + h}, {left, top + h}};
+    verts_.clear();
+    // Clockwise on screen, as the rotation field is.
+    const float rad = c.rotation * 3.14159265358979f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+    for (const Vec2& p : corners) {
+        const float dx = p.x - c.center.x, dy = p.y - c.center.y;
+        verts_.push_back({{c.center.x + dx * cs - dy * sn, c.center.y + dx * sn + dy * cs}, col, {0, 0}});
+    }
+    static const int quad[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), 4, quad, 6);
+}
+
+void DrawListRenderer::drawLine(const DrawCmd& c) {
+    if (c.points.size() < 2) return;
+    const SDL_Color col = sdlColor(c.color);
+    const float half = std::max(0.5f, std::isfinite(c.width) ? c.width / 2 : 0.5f);
+    verts_.clear();
+    indices_.clear();
+    auto quad = [&](Vec2 a, Vec2 b, Vec2 cc, Vec2 d) {
+        const int base = static_cast<int>(verts_.size());
+        for (Vec2 p : {a, b, cc, d}) verts_.push_back({{p.x, p.y}, col, {0, 0}});
+        for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    };
+    for (size_t i = 0; i + 1 < c.points.size(); ++i) {
+        const Vec2 a = c.points[i], b = c.points[i + 1];
+        const Vec2 d = b - a;
+        const float len = d.length();
+        if (len <= 0) continue;
+        const Vec2 n{-d.y / len * half, d.x / len * half};
+        quad(a + n, b + n, b - n, a - n);
+    }
+    // Round joints, so a bent wire has no notches; small ones do not need them.
+    if (half >= 1.5f) {
+        const int seg = half > 6 ? 12 : 8;
+        for (size_t i = 1; i + 1 < c.points.size(); ++i) {
+            const Vec2 p = c.points[i];
+            const int base = static_cast<int>(verts_.size());
+            verts_.push_back({{p.x, p.y}, col, {0, 0}});
+            for (int k = 0; k < seg; ++k) {
+                const float ang = 2 * 3.14159265358979f * k / seg;
+                verts_.push_back({{p.x + std::cos(ang) * half, p.y + std::sin(ang) * half}, col, {0, 0}});
+            }
+            for (int k = 0; k < seg; ++k) {
+                indices_.push_back(base);
+                indices_.push_back(base + 1 + k);
+                indices_.push_back(base + 1 + (k + 1) % seg);
+            }
+        }
+    }
+    if (!indices_.empty())
+        SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+}
+
+void DrawListRenderer::drawText(const DrawCmd& c) {
+    if (c.text.empty()) return;
+    const int px =
+        std::clamp(static_cast<int>(std::lround(std::isfinite(c.fontSize) ? c.fontSize : 24)), 1, 512);
+    const int wrap = c.size.x > 0 ? static_cast<int>(std::floor(c.size.x)) : 0;
+    const int align = std::clamp(c.align, 0, 2);
+    TextTex* t = textTexture(c.text, px, wrap, align);
+    if (!t) return;
+    const float boxLeft = c.center.x - c.size.x / 2, boxRight = c.center.x + c.size.x / 2;
+    float x = c.center.x - t->w / 2.0f;
+    if (align == 0)
+        x = boxLeft;
+    else if (align == 2)
+        x = boxRight - t->w;
+    const SDL_FRect box{x, c.center.y - t->h / 2.0f, static_cast<float>(t->w), static_cast<float>(t->h)};
+    drawTexture(t->tex.get(), t->w, t->h, false, c, box);
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,103 @@
+#pragma once
+// Draws the engine's screen-space DrawList on an SDL_Renderer: sprite definitions rasterized once
+// into textures, solid quads, thick lines and SDL_ttf text. Works on a window's renderer and on a
+// software renderer over a plain surface (tests, benchmarks).
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend.h"
+
+namespace eng::sdl {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+// DejaVu Sans at any pixel size, from one copy of the font file in memory.
+class Fonts {
+  public:
+    ~Fonts();
+    // False with `error` set when the file cannot be read or is not a font.
+    bool open(const std::string& path, std::string& error);
+    TTF_Font* get(float pixelSize);  // null only if the font could not be opened at all
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::vector<uint8_t> bytes_;
+    std::map<int, TTF_Font*> bySize_;
+};
+
+// Where DejaVu Sans is: the explicit path, the content's fonts/ folder, then the system's copy.
+// Empty when none exists; `looked` lists the places tried.
+std::string findFont(const std::string& explicitPath, const std::string& contentDir, std::string& looked);
+
+// A sprite definition drawn into a fresh ARGB surface of its pixel size. Never null: a file that
+// cannot be read becomes a magenta square and `error` says why.
+SurfacePtr rasterizeSprite(const Sprite& s, Fonts* fonts, const std::string& contentDir, std::string& error);
+
+class DrawListRenderer {
+  public:
+    DrawListRenderer(SDL_Renderer* renderer, Fonts* fonts, std::string contentDir,
+                     std::function<void(const std::string&)> log = {});
+    ~DrawListRenderer();
+    DrawListRenderer(const DrawListRenderer&) = delete;
+    DrawListRenderer& operator=(const DrawListRenderer&) = delete;
+
+    // Clears to the frame's colour and draws its commands in order (no present).
+    void draw(const DrawList& frame);
+
+    size_t spriteTextures() const { return sprites_.size(); }
+    size_t textTextures() const { return texts_.size(); }
+    void forgetSprites() { sprites_.clear(); }  // content reloaded: definitions may be new objects
+
+  private:
+    struct SpriteTex {
+        TexturePtr tex;
+        int w = 0, h = 0;
+        bool opaque = false;
+    };
+    struct TextTex {
+        TexturePtr tex;
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+    };
+
+    SpriteTex* spriteTexture(const Sprite* s);
+    TextTex* textTexture(const std::string& text, int px, int wrap, int align);
+    void setClip(const DrawCmd& c);
+    void drawSprite(const DrawCmd& c);
+    void drawSolid(const DrawCmd& c);
+    void drawLine(const DrawCmd& c);
+    void drawText(const DrawCmd& c);
+    void drawTexture(SDL_Texture* tex, int tw, int th, bool opaque, const DrawCmd& c, SDL_FRect box);
+    void evictTexts();
+
+    SDL_Renderer* r_;
+    Fonts* fonts_;
+    std::string contentDir_;
+    std::function<void(const std::string&)> log_;
+    std::unordered_map<const Sprite*, SpriteTex> sprites_;
+    std::unordered_map<std::string, TextTex> texts_;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+    uint64_t frame_ = 0;
+    bool clipOn_ = false;
+    SDL_Rect clip_{};
+};
+
+}  // namespace eng::sdl

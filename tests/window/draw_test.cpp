@@ -1,0 +1,342 @@
+// The DrawList renderer on a software renderer over a plain surface: what lands on which pixel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/sdl_draw.h"
+
+namespace {
+
+using eng::Color;
+using eng::DrawCmd;
+using eng::DrawList;
+using eng::Sprite;
+using eng::Vec2;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+class DrawTest : public ::testing::Test {
+  protected:
+    static constexpr int W = 200, H = 100;
+
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        surf_.reset(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(surf_);
+        renderer_ = SDL_CreateSoftwareRenderer(surf_.get());
+        ASSERT_NE(renderer_, nullptr);
+        std::string looked;
+        const std::string font = eng::sdl::findFont("", "", looked);
+        if (!font.empty()) {
+            std::string error;
+            haveFont_ = fonts_->open(font, error);
+        }
+        draw_ = std::make_unique<eng::sdl::DrawListRenderer>(
+            renderer_, fonts_.get(), contentDir_, [this](const std::string& s) { logged_.push_back(s); });
+        frame_.clearColor = Color::black();
+    }
+
+    void TearDown() override {
+        draw_.reset();
+        fonts_.reset();  // before TTF_Quit, which frees what the fonts point into
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        TTF_Quit();
+    }
+
+    void render() {
+        draw_->draw(frame_);
+        SDL_RenderPresent(renderer_);
+    }
+
+    Rgba at(int x, int y) const {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf_->pixels) + y * surf_->pitch);
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(row[x], surf_->format, &r, &g, &b, &a);
+        return {r, g, b, a};
+    }
+
+    // The pixel is this colour, give or take rounding and anti-aliasing.
+    ::testing::AssertionResult near(int x, int y, Rgba want, int tol = 12) const {
+        const Rgba got = at(x, y);
+        if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
+            std::abs(got.b - want.b) <= tol)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << "," << y << ") is " << got.r << "," << got.g << "," << got.b << " not "
+               << want.r << "," << want.g << "," << want.b;
+    }
+
+    static DrawCmd solid(Vec2 c, Vec2 s, Color col) {
+        DrawCmd d;
+        d.kind = DrawCmd::SolidQuad;
+        d.center = c;
+        d.size = s;
+        d.color = col;
+        return d;
+    }
+
+    static DrawCmd quad(const Sprite* sp, Vec2 c, Vec2 s) {
+        DrawCmd d;
+        d.kind = DrawCmd::SpriteQuad;
+        d.sprite = sp;
+        d.center = c;
+        d.size = s;
+        return d;
+    }
+
+    // Lit pixels (any channel above half) in a column range, for text.
+    int litColumns(int x0, int x1, int& first, int& last) const {
+        int n = 0;
+        first = -1;
+        last = -1;
+        for (int x = x0; x < x1; ++x)
+            for (int y = 0; y < H; ++y) {
+                const Rgba p = at(x, y);
+                if (p.r > 128 || p.g > 128 || p.b > 128) {
+                    if (first < 0) first = x;
+                    last = x;
+                    ++n;
+                    break;
+                }
+            }
+        return n;
+    }
+
+    eng::sdl::SurfacePtr surf_;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<eng::sdl::Fonts> fonts_ = std::make_unique<eng::sdl::Fonts>();
+    bool haveFont_ = false;
+    std::string contentDir_;
+    std::unique_ptr<eng::sdl::DrawListRenderer> draw_;
+    std::vector<std::string> logged_;
+    DrawList frame_;
+};
+
+TEST_F(DrawTest, ClearsThenDrawsCommandsInOrder) {
+    frame_.clearColor = {0, 0, 1, 1};
+    frame_.cmds.push_back(solid({60, 50}, {80, 60}, {1, 0, 0, 1}));
+    frame_.cmds.push_back(solid({100, 50}, {40, 40}, {0, 1, 0, 1}));  // later: on top
+    render();
+    EXPECT_TRUE(near(2, 2, {0, 0, 255, 255}));
+    EXPECT_TRUE(near(30, 50, {255, 0, 0, 255}));
+    EXPECT_TRUE(near(95, 50, {0, 255, 0, 255}));
+    EXPECT_TRUE(near(150, 50, {0, 0, 255, 255}));
+}
+
+TEST_F(DrawTest, ShapesCoverTheirOwnPixelsOnly) {
+    struct Case {
+        Sprite::Shape shape;
+        float radius;
+        Vec2 inside;  // pixels of the 100x100 quad at the left of the surface
+        Vec2 outside;
+    };
+    const Case cases[] = {
+        {Sprite::Shape::Rect, 0, {2, 2}, {150, 50}},      {Sprite::Shape::Circle, 0, {50, 50}, {4, 4}},
+        {Sprite::Shape::Circle, 0, {50, 3}, {95, 95}},    {Sprite::Shape::RoundRect, 30, {50, 2}, {2, 2}},
+        {Sprite::Shape::Triangle, 0, {50, 20}, {10, 10}}, {Sprite::Shape::Triangle, 0, {5, 97}, {90, 30}},
+    };
+    for (const auto& c : cases) {
+        Sprite s;
+        s.name = "shape";
+        s.shape = c.shape;
+        s.cornerRadius = c.radius;
+        s.fill = {1, 1, 0, 1};
+        frame_.cmds = {quad(&s, {50, 50}, {100, 100})};
+        render();
+        SCOPED_TRACE(static_cast<int>(c.shape));
+        EXPECT_TRUE(near(static_cast<int>(c.inside.x), static_cast<int>(c.inside.y), {255, 255, 0, 255}));
+        EXPECT_TRUE(near(static_cast<int>(c.outside.x), static_cast<int>(c.outside.y), {0, 0, 0, 255}));
+        draw_->forgetSprites();  // the next case reuses the same address
+    }
+}
+
+TEST_F(DrawTest, OutlineBandAroundTheFill) {
+    Sprite s;
+    s.name = "framed";
+    s.shape = Sprite::Shape::Rect;
+    s.fill = {0, 0, 1, 1};
+    s.outline = {1, 1, 1, 1};
+    s.outlineWidth = 6;
+    frame_.cmds = {quad(&s, {50, 50}, {100, 100})};
+    render();
+    EXPECT_TRUE(near(2, 50, {255, 255, 255, 255}));
+    EXPECT_TRUE(near(50, 97, {255, 255, 255, 255}));
+    EXPECT_TRUE(near(50, 50, {0, 0, 255, 255}));
+}
+
+TEST_F(DrawTest, TintFillAndClipShapeWhatShows) {
+    Sprite white;
+    white.name = "white";
+    // Tint multiplies; alpha blends over what is there.
+    DrawCmd tinted = quad(&white, {25, 50}, {50, 100});
+    tinted.color = {1, 0, 0, 1};
+    DrawCmd half = quad(&white, {75, 50}, {50, 100});
+    half.color = {1, 1, 1, 0.5f};
+    // Filled halfway from the left.
+    DrawCmd filled = quad(&white, {150, 25}, {100, 50});
+    filled.fill = 0.5f;
+    // Clipped to its lower half.
+    DrawCmd clipped = quad(&white, {150, 75}, {100, 50});
+    clipped.color = {0, 1, 0, 1};
+    clipped.clipped = true;
+    clipped.clip = {100, 76, 100, 24};
+    frame_.cmds = {tinted, half, filled, clipped};
+    render();
+    EXPECT_TRUE(near(25, 50, {255, 0, 0, 255}));
+    EXPECT_TRUE(near(75, 50, {128, 128, 128, 255}));
+    EXPECT_TRUE(near(120, 25, {255, 255, 255, 255}));
+    EXPECT_TRUE(near(180, 25, {0, 0, 0, 255}));
+    EXPECT_TRUE(near(150, 90, {0, 255, 0, 255}));
+    EXPECT_TRUE(near(150, 60, {0, 0, 0, 255}));
+    EXPECT_EQ(draw_->spriteTextures(), 1u);  // one definition, one texture
+}
+
+TEST_F(DrawTest, NothingOfAnEmptyClipOrZeroFill) {
+    DrawCmd a = solid({100, 50}, {200, 100}, {1, 1, 1, 1});
+    a.clipped = true;
+    a.clip = {50, 50, 0, 0};
+    DrawCmd b = solid({100, 50}, {200, 100}, {1, 1, 1, 1});
+    b.fill = 0;
+    frame_.cmds = {a, b};
+    render();
+    EXPECT_TRUE(near(100, 50, {0, 0, 0, 255}));
+    EXPECT_TRUE(near(50, 50, {0, 0, 0, 255}));
+}
+
+TEST_F(DrawTest, RotationTurnsQuadsClockwiseAboutTheirCentre) {
+    Sprite bar;
+    bar.name = "bar";
+    for (DrawCmd::Kind kind : {DrawCmd::SolidQuad, DrawCmd::SpriteQuad}) {
+        SCOPED_TRACE(kind);
+        DrawCmd c = solid({100, 50}, {80, 10}, {1, 1, 1, 1});
+        c.kind = kind;
+        c.sprite = kind == DrawCmd::SpriteQuad ? &bar : nullptr;
+        c.rotation = 90;
+        frame_.cmds = {c};
+        render();
+        EXPECT_TRUE(near(100, 15, {255, 255, 255, 255}));
+        EXPECT_TRUE(near(100, 85, {255, 255, 255, 255}));
+        EXPECT_TRUE(near(135, 50, {0, 0, 0, 255}));
+    }
+}
+
+TEST_F(DrawTest, LinesHaveTheirWidthAndJoints) {
+    DrawCmd l;
+    l.kind = DrawCmd::Line;
+    l.points = {{10, 20}, {150, 20}, {150, 90}};
+    l.width = 8;
+    l.color = {0, 1, 1, 1};
+    frame_.cmds = {l};
+    render();
+    EXPECT_TRUE(near(80, 20, {0, 255, 255, 255}));
+    EXPECT_TRUE(near(80, 23, {0, 255, 255, 255}));
+    EXPECT_TRUE(near(80, 30, {0, 0, 0, 255}));
+    EXPECT_TRUE(near(150, 60, {0, 255, 255, 255}));
+    EXPECT_TRUE(near(152, 18, {0, 255, 255, 255}));  // the outer corner of the bend is filled
+    EXPECT_TRUE(near(100, 60, {0, 0, 0, 255}));
+}
+
+TEST_F(DrawTest, TextIsTintedAndAlignedInItsBox) {
+    if (!haveFont_) GTEST_SKIP() << "DejaVu Sans is not installed";
+    struct Case {
+        int align;
+        int minFirst, maxFirst, minLast, maxLast;  // where the lit columns may start and end
+    };
+    // The box runs from x 20 to 180.
+    const Case cases[] = {{0, 20, 26, 21, 120}, {1, 40, 100, 100, 160}, {2, 80, 180, 174, 180}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.align);
+        DrawCmd t;
+        t.kind = DrawCmd::Text;
+        t.text = "Hollow";
+        t.fontSize = 24;
+        t.center = {100, 50};
+        t.size = {160, 40};
+        t.align = c.align;
+        t.color = {1, 0, 0, 1};
+        frame_.cmds = {t};
+        render();
+        int first, last;
+        EXPECT_GT(litColumns(0, W, first, last), 10);
+        EXPECT_GE(first, c.minFirst);
+        EXPECT_LE(first, c.maxFirst);
+        EXPECT_GE(last, c.minLast);
+        EXPECT_LE(last, c.maxLast);
+        // Tinted red: no lit pixel is green or blue.
+        for (int x = 0; x < W; ++x)
+            for (int y = 0; y < H; ++y) ASSERT_LT(at(x, y).g, 40) << x << "," << y;
+    }
+    EXPECT_EQ(draw_->textTextures(), 3u);  // one per alignment; the colour is a tint
+}
+
+TEST_F(DrawTest, LongTextWrapsToTheBoxWidth) {
+    if (!haveFont_) GTEST_SKIP() << "DejaVu Sans is not installed";
+    DrawCmd t;
+    t.kind = DrawCmd::Text;
+    t.text = "the door is locked from the other side";
+    t.fontSize = 16;
+    t.center = {100, 50};
+    t.size = {120, 90};
+    frame_.cmds = {t};
+    render();
+    int first, last;
+    litColumns(0, W, first, last);
+    EXPECT_GE(first, 38);
+    EXPECT_LE(last, 162);
+}
+
+TEST_F(DrawTest, TextSpriteDrawsItsWordsOverItsFill) {
+    if (!haveFont_) GTEST_SKIP() << "DejaVu Sans is not installed";
+    Sprite s;
+    s.name = "label";
+    s.shape = Sprite::Shape::Text;
+    s.size = {200, 100};
+    s.fill = {0, 0, 1, 1};
+    s.text = "OPEN";
+    s.fontSize = 60;
+    s.textColor = {1, 1, 1, 1};
+    frame_.cmds = {quad(&s, {100, 50}, {200, 100})};
+    render();
+    EXPECT_TRUE(near(3, 3, {0, 0, 255, 255}));
+    int white = 0;
+    for (int x = 40; x < 160; ++x)
+        for (int y = 20; y < 80; ++y)
+            if (at(x, y).r > 200 && at(x, y).b > 200) ++white;
+    EXPECT_GT(white, 200);
+}
+
+TEST_F(DrawTest, SpriteFilesStayBelowTheContentFolder) {
+    const auto dir = std::filesystem::temp_directory_path() / ("hh_draw_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "sprites");
+    {
+        eng::sdl::SurfacePtr bmp(SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_FillRect(bmp.get(), nullptr, SDL_MapRGBA(bmp->format, 0, 200, 0, 255));
+        ASSERT_EQ(SDL_SaveBMP(bmp.get(), (dir / "sprites" / "green.bmp").c_str()), 0);
+    }
+    contentDir_ = dir.string();
+    draw_ = std::make_unique<eng::sdl::DrawListRenderer>(
+        renderer_, fonts_.get(), contentDir_, [this](const std::string& s) { logged_.push_back(s); });
+    Sprite ok, escape;
+    ok.name = "ok";
+    ok.shape = escape.shape = Sprite::Shape::File;
+    ok.file = "sprites/green.bmp";
+    escape.name = "escape";
+    escape.file = "../" + dir.filename().string() + "/sprites/green.bmp";
+    frame_.cmds = {quad(&ok, {50, 50}, {100, 100}), quad(&escape, {150, 50}, {100, 100})};
+    render();
+    render();
+    EXPECT_TRUE(near(50, 50, {0, 200, 0, 255}));
+    EXPECT_TRUE(near(150, 50, {255, 0, 255, 255}));  // refused: the placeholder instead
+    ASSERT_EQ(logged_.size(), 1u);                   // said once, not every frame
+    EXPECT_NE(logged_[0].find("escape"), std::string::npos);
+    EXPECT_NE(logged_[0].find("leaves the content folder"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
