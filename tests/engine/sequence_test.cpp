@@ -6,11 +6,13 @@
 
 namespace {
 
+int g_pings = 0;
+
 class Runner : public eng::Component {
 public:
     std::vector<std::string> log;
     int calls = 0;
-    void Ping() { ++calls; }
+    void Ping() { ++calls; ++g_pings; }
 };
 
 HH_COMPONENT(Runner) { c.op("Ping", &Runner::Ping); }
@@ -120,10 +122,11 @@ TEST_F(SequenceTest, ScheduledOperations) {
     f.frames(60);
     EXPECT_EQ(r->log.size(), 5u);
 
+    g_pings = 0;
     r->Invoke("Ping", 0.5f);
     e->Destroy(r->gameObject());            // ends with its component
     f.frames(60);
-    EXPECT_EQ(r->calls, 1);
+    EXPECT_EQ(g_pings, 0);
 }
 
 }  // namespace
