@@ -274,6 +274,7 @@ void Engine::tick() {
     advanceAudio();
     buildDrawList(drawList_);
     if (backend_) backend_->present(drawList_);
+    if (!spawned_.empty()) reapChildren();
 
     inFrame_ = false;
     g_current = prev ? prev : this;

@@ -260,6 +260,8 @@ private:
     std::vector<std::string> logLines_;
     std::vector<std::string> openedUrls_;
     int vibrations_ = 0;
+    std::vector<int> spawned_;  // helper processes (xdg-open) not yet collected
+    void reapChildren();
     FILE* logFile_ = nullptr;
     bool quit_ = false;
     int exitCode_ = 0;

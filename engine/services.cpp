@@ -263,11 +263,16 @@ void Engine::openURL(const std::string& url) {
     const int rc = posix_spawnp(&pid, "xdg-open", &fa, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) logError(std::string("cannot open the link: xdg-open: ") + std::strerror(rc));
-    else {
-        // Reap it without waiting: xdg-open returns quickly.
+    else spawned_.push_back(pid);
+    reapChildren();
+}
+
+void Engine::reapChildren() {
+    // xdg-open returns quickly; collect it without ever waiting on the main loop.
+    std::erase_if(spawned_, [](pid_t pid) {
         int status = 0;
-        waitpid(pid, &status, WNOHANG);
-    }
+        return waitpid(pid, &status, WNOHANG) != 0;
+    });
 }
 
 void Engine::vibrate() {

@@ -159,3 +159,38 @@ TEST(Canvas, ScalesToTheScreenAndHonoursAnchors) {
 }
 
 }  // namespace
+
+namespace {
+
+class Pausable : public eng::Component {
+public:
+    std::vector<bool> seen;
+    void OnAppPause(bool paused) override { seen.push_back(paused); }
+};
+HH_COMPONENT(Pausable) {}
+
+TEST(App, PauseReachesActiveComponentsAndLinksAreRecorded) {
+    hhtest::EngineFixture f;
+    eng::Engine& e = f.start();
+    auto* on = e.CreateObject("on")->AddComponent<Pausable>();
+    auto* off = e.CreateObject("off")->AddComponent<Pausable>();
+    off->gameObject()->SetActive(false);
+    e.injectInput({eng::InputEvent::Pause, {}});
+    e.injectInput({eng::InputEvent::Resume, {}});
+    f.frames(1);
+    EXPECT_EQ(on->seen, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(off->seen.empty());
+
+    // A headless run records the link instead of opening it.
+    eng::App::OpenURL("https://example.invalid/a b;$(rm -rf /)");
+    ASSERT_EQ(e.openedUrls().size(), 1u);
+    EXPECT_EQ(e.trace.count("url"), 1u);
+    eng::Device::Vibrate();
+    EXPECT_EQ(f.backend.vibrations, 1);
+    eng::Screen::setSleepTimeout(eng::Screen::NeverSleep);
+    EXPECT_TRUE(f.backend.keepAwake);
+    e.setOfflineOverride(1);
+    EXPECT_EQ(eng::App::internetReachability(), eng::Reachability::NotReachable);
+}
+
+}  // namespace
