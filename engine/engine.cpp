@@ -75,6 +75,19 @@ GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
 }
 
 void Engine::adopt(std::unique_ptr<GameObject> obj, GameObject* parent) {
+    GameObject* raw = place(std::move(obj), parent);
+    activateTree(raw);
+}
+
+void Engine::adoptAll(std::vector<std::unique_ptr<GameObject>> trees) {
+    // Every object of a loaded scene exists before the first creation hook runs.
+    std::vector<GameObject*> placed;
+    for (auto& t : trees) placed.push_back(place(std::move(t), nullptr));
+    for (GameObject* o : placed)
+        if (o->alive() && !o->pendingDestroy_) activateTree(o);
+}
+
+GameObject* Engine::place(std::unique_ptr<GameObject> obj, GameObject* parent) {
     GameObject* raw = obj.get();
     auto staged = std::move(raw->staged_);
     raw->staged_.clear();
@@ -90,9 +103,9 @@ void Engine::adopt(std::unique_ptr<GameObject> obj, GameObject* parent) {
         o->activeInHierarchy_ = false;
         for (auto* c : o->children_) stack.push_back(c);
     }
-    for (auto& s : staged) {
-        const uint64_t id = s->id_;
-        objects_.emplace(id, std::move(s));
+    for (auto& st : staged) {
+        const uint64_t id = st->id_;
+        objects_.emplace(id, std::move(st));
     }
     objects_.emplace(raw->id_, std::move(obj));
     raw->parent_ = parent;
@@ -103,7 +116,7 @@ void Engine::adopt(std::unique_ptr<GameObject> obj, GameObject* parent) {
         roots_.push_back(raw);
     }
     hierarchyDirty_ = true;
-    activateTree(raw);
+    return raw;
 }
 
 void Engine::activateTree(GameObject* obj) {

@@ -188,8 +188,10 @@ private:
 public:
     // Puts a staged tree (built by the loader or a clone, not yet in the world) into the world.
     void adopt(std::unique_ptr<GameObject> obj, GameObject* parent);
+    void adoptAll(std::vector<std::unique_ptr<GameObject>> trees);  // a scene's roots, all placed first
 
 private:
+    GameObject* place(std::unique_ptr<GameObject> obj, GameObject* parent);
     std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::unordered_map<const GameObject*, GameObject*>& map);
     void remapClone(const std::unordered_map<const GameObject*, GameObject*>& map);
     void activateTree(GameObject* obj);

@@ -105,7 +105,7 @@ void Engine::activateScene(SceneLoad& load) {
     }
     ++sceneHandle_;
     sceneName_ = load.name_;
-    for (auto& r : roots) adopt(std::move(r), nullptr);
+    adoptAll(std::move(roots));
     load.done_ = true;
     trace.emit("scene", {{"name", load.name_}});
 }

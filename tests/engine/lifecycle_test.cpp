@@ -142,3 +142,24 @@ TEST(Lifecycle, DestroyedParentTakesItsChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+class Finder : public eng::Component {
+public:
+    std::string look;
+    bool found = false;
+    void Awake() override { found = eng::Engine::current().Find(look) != nullptr; }
+};
+HH_COMPONENT(Finder) { c.field("look", &Finder::look); }
+
+TEST(Lifecycle, EveryObjectOfALoadedSceneExistsBeforeTheFirstCreationHook) {
+    hhtest::EngineFixture f;
+    f.scene("S", R"({"objects": [{"name": "A", "components": [{"type": "Finder", "look": "/B/Deep"}]},
+                                 {"name": "B", "children": [{"name": "Deep"}]}]})");
+    eng::Engine& e = f.start();
+    e.LoadScene("S");
+    EXPECT_TRUE(e.Find("/A")->GetComponent<Finder>()->found);
+}
+
+}  // namespace
