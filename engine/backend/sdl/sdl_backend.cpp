@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #ifdef __linux__
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -59,6 +60,42 @@ long residentKb() {
         if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
 #endif
     return 0;
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Whether an "accelerated" renderer would run on a graphics card. Without a render node (a
+// virtual display, a container) SDL would pick OpenGL on Mesa's software rasterizer, which starts
+// slower and costs a hundred megabytes more than SDL's own software renderer.
+bool gpuLikely() {
+#ifdef __linux__
+    if (std::getenv("SDL_RENDER_DRIVER")) return true;  // the user chose; SDL follows the hint
+    for (int i = 128; i < 136; ++i)
+        if (exists("/dev/dri/renderD" + std::to_string(i))) return true;
+    return exists("/dev/nvidia0");
+#else
+    return true;
+#endif
+}
+
+// Whether SDL could find a sound output at all. Asking anyway, with no sound card and no sound
+// server, only makes ALSA print several lines of complaints before SDL gives up.
+bool soundOutputLikely(std::string& why) {
+#ifdef __linux__
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    if (exists("/dev/snd")) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string dir = runtime && *runtime ? runtime : "/run/user/" + std::to_string(::getuid());
+    if (exists(dir + "/pulse/native") || exists(dir + "/pipewire-0")) return true;
+    why = "no sound card and no sound server";
+    return false;
+#else
+    (void)why;
+    return true;
+#endif
 }
 
 // The offscreen and dummy drivers show nothing; they count only when SDL_VIDEODRIVER names them.
@@ -238,11 +275,16 @@ class SdlBackend final : public Backend {
             error = std::string("no window: ") + SDL_GetError() + "; run with --headless";
             return false;
         }
-        if (!opts_.software) {
+        if (!opts_.software && gpuLikely()) {
             renderer_ = SDL_CreateRenderer(
                 window_, -1, SDL_RENDERER_ACCELERATED | (opts_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
         }
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            // Straight to the window's own pixels: otherwise SDL backs the software renderer's
+            // surface with an OpenGL texture, and loads the GL stack after all.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (!renderer_) {
             error = std::string("no renderer: ") + SDL_GetError() + "; run with --headless";
             return false;
@@ -262,6 +304,10 @@ class SdlBackend final : public Backend {
     }
 
     void openAudio() {
+        if (std::string why; !soundOutputLikely(why)) {
+            log_("no audio device (" + why + "); the game plays silent");
+            return;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log_(std::string("no audio device (") + SDL_GetError() + "); the game plays silent");
             return;
