@@ -137,6 +137,15 @@ bool fail(std::string* error, std::string why) {
     return false;
 }
 
+// Text the serializer could have written: UTF-8 without the control characters XML 1.0 forbids.
+// Character references can smuggle in others (&#0;, a lone surrogate); a record holding them would be
+// saved as a file that no longer reads back.
+bool isXmlText(const std::string& s) {
+    for (unsigned char c : s)
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+    return eng::IsValidUtf8(s);
+}
+
 // Reads the entries of a list element into `out` (appending, as the serializer does).
 bool readStrings(const eng::XmlElement& list, std::vector<std::string>& out, std::string* error) {
     std::string text;
@@ -148,6 +157,8 @@ bool readStrings(const eng::XmlElement& list, std::vector<std::string>& out, std
         }
         if (!e.text(text))
             return fail(error, "an entry of " + std::string(list.name()) + " holds elements instead of text");
+        if (!isXmlText(text))
+            return fail(error, "an entry of " + std::string(list.name()) + " is not valid text");
         out.push_back(text);
     }
     return true;
@@ -190,6 +201,8 @@ bool readField(P& rec, const Field& f, const eng::XmlElement& e, std::string* er
                                   return true;
                               }
                               if (!leaf()) return false;
+                              if (!isXmlText(text))
+                                  return fail(error, std::string(f.name) + " is not valid text");
                               rec.*m = text;
                               return true;
                           },
