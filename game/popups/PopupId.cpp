@@ -1,0 +1,17 @@
+#include "game/popups/PopupId.h"
+
+std::string PopupName(POP_UP _popup) {
+    for (const auto& [name, value] : eng::EnumTraits<POP_UP>::values())
+        if (value == _popup) return name;
+    return std::to_string(static_cast<int>(_popup));
+}
+
+bool PopupByName(const std::string& _name, POP_UP& _out) {
+    for (const auto& [name, value] : eng::EnumTraits<POP_UP>::values()) {
+        if (name == _name) {
+            _out = value;
+            return true;
+        }
+    }
+    return false;
+}

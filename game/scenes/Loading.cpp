@@ -1,0 +1,62 @@
+#include "game/scenes/Loading.h"
+
+#include <algorithm>
+
+HH_COMPONENT(Loading) {
+    c.field("ePopup", &Loading::ePopup);
+    c.field("buBack", &Loading::buBack);
+    c.field("fSpeedFast", &Loading::fSpeedFast);
+    c.field("fSpeedNormal", &Loading::fSpeedNormal);
+    c.field("fSpeedSlow", &Loading::fSpeedSlow);
+    c.field("imaLoading", &Loading::imaLoading);
+    c.field("txtLoading", &Loading::txtLoading);
+    c.field("cloBlack", &Loading::cloBlack);
+    c.field("cloWhite", &Loading::cloWhite);
+}
+
+eng::Ref<Loading> Loading::Instance;
+
+void Loading::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void Loading::Show(bool _fadein, SPEED _speed) {
+    isLoading = true;
+    switch (_speed) {
+        case SPEED::slow: fSpeed = fSpeedSlow; break;
+        case SPEED::normal: fSpeed = fSpeedNormal; break;
+        case SPEED::fast: fSpeed = fSpeedFast; break;
+    }
+    bFadeIn = _fadein;
+    // The cover starts its fade at once; the text keeps the alpha it has.
+    cloBlack.a = _fadein ? 0.001f : 1.0f;
+    ApplyCover();
+}
+
+void Loading::Update() {
+    if (bFadeIn) {
+        cloBlack.a += fSpeed;
+        cloWhite.a += fSpeed;
+        if (cloBlack.a > 1) isLoading = false;
+    } else {
+        cloBlack.a -= fSpeed;
+        cloWhite.a -= fSpeed;
+        if (cloBlack.a <= 0) isLoading = false;
+    }
+    Apply();
+}
+
+void Loading::ApplyCover() {
+    if (eng::Image* cover = imaLoading.get()) {
+        cover->color = cloBlack;
+        cover->color.a = std::clamp(cloBlack.a, 0.0f, 1.0f);
+    }
+}
+
+void Loading::Apply() {
+    ApplyCover();
+    if (eng::Text* text = txtLoading.get()) {
+        text->color = cloWhite;
+        text->color.a = std::clamp(cloWhite.a, 0.0f, 1.0f);
+    }
+}
