@@ -263,7 +263,7 @@ public:
                 if (!v.is_string()) fail(jpath, std::string("expected an object path, got ") + jsonKind(v));
                 const std::string path = v.get<std::string>();
                 if (!owner) fail(jpath, "a record cannot refer to a scene object");
-                if (t.kind == TypeDesc::ObjectRef && path.rfind("prefab:", 0) == 0) {
+                if (path.rfind("prefab:", 0) == 0) {
                     const std::string name = path.substr(7);
                     if (prefabStack_.count(name)) fail(jpath, "prefab '" + name + "' refers to itself");
                     GameObject* tmpl = nullptr;
@@ -273,7 +273,8 @@ public:
                         fail(jpath, std::string("prefab '") + name + "': " + e.what());
                     }
                     if (!tmpl) fail(jpath, "no prefab named '" + name + "'");
-                    t.setRef(field, tmpl);
+                    if (!t.setRef(field, tmpl))
+                        fail(jpath, "prefab '" + name + "' has no component of the field's type");
                     return;
                 }
                 refs_.push_back({owner, docRoot, jpath, path, &t, field});
