@@ -1,0 +1,77 @@
+#include "game/shell/MainCode_End.h"
+
+#include "engine/registry.h"
+#include "game/audio/TheAudioManager.h"
+#include "game/data/TheDataManager.h"
+#include "game/popups/TheUIManager.h"
+#include "game/services/InfoGameLinks.h"
+#include "game/services/TheAnalyticsManager.h"
+#include "game/services/TheGameStoreManager.h"
+#include "game/shell/ButtonRouting.h"
+
+HH_COMPONENT(MainCode_End) {
+    c.field("buAds1", &MainCode_End::buAds1);
+    c.field("buAds2", &MainCode_End::buAds2);
+    c.field("buLikeMe", &MainCode_End::buLikeMe);
+    c.field("buMoreGame", &MainCode_End::buMoreGame);
+    c.field("buSetting", &MainCode_End::buSetting);
+    c.field("auSongOfMom", &MainCode_End::auSongOfMom);
+}
+
+namespace {
+
+using GAME = TheGameStoreManager::GAME;
+
+const TheGameStoreManager::GameLink* linkOf(GAME _game) {
+    TheGameStoreManager* store = TheGameStoreManager::GetInstance();
+    return store ? store->Get(_game) : nullptr;
+}
+
+void setIcon(GAME _game, eng::Button* _bu) {
+    const TheGameStoreManager::GameLink* link = linkOf(_game);
+    if (link && _bu) link->SetIcon(_bu->GetComponent<eng::Image>());
+}
+
+const InfoGame* currentInfo() {
+    TheDataManager* data = TheDataManager::GetInstance();
+    return data ? data->CURRENT() : nullptr;
+}
+
+}  // namespace
+
+void MainCode_End::Awake() {
+    if (!RegisterSingleton()) return;
+    shell::RouteClicks(this, {buAds1.get(), buAds2.get(), buLikeMe.get(), buMoreGame.get(), buSetting.get()});
+    setIcon(GAME::veil_of_murmurs_1, buAds1.get());
+    setIcon(GAME::veil_of_murmurs_2, buAds2.get());
+}
+
+void MainCode_End::Start() {
+    if (!IsRegisteredInstance()) return;
+    if (TheAudioManager* audio = TheAudioManager::GetInstance()) {
+        audio->SOUND.PlayOneShot(auSongOfMom, 1);
+        audio->MUSIC.Play();
+    }
+    if (TheUIManager* ui = TheUIManager::GetInstance()) ui->Show(POP_UP::rate_us, kRateUsDelay);
+    // Analytics never holds up the ending.
+    try {
+        if (TheAnalyticsManager* analytics = TheAnalyticsManager::GetInstance())
+            analytics->PostEvent(TheAnalyticsManager::USER_PROPERTIES::complete);
+    } catch (...) {
+    }
+}
+
+void MainCode_End::SetButton(eng::Button* _bu) {
+    if (!_bu) return;
+    if (_bu == buAds1.get()) {
+        if (const auto* link = linkOf(GAME::veil_of_murmurs_1)) link->OpenLink();
+    } else if (_bu == buAds2.get()) {
+        if (const auto* link = linkOf(GAME::veil_of_murmurs_2)) link->OpenLink();
+    } else if (_bu == buLikeMe.get()) {
+        if (const InfoGame* info = currentInfo()) OpenGameLink(*info);
+    } else if (_bu == buMoreGame.get()) {
+        if (const InfoGame* info = currentInfo()) OpenStoreLink(*info);
+    } else if (_bu == buSetting.get()) {
+        if (TheUIManager* ui = TheUIManager::GetInstance()) ui->Show(POP_UP::setting);
+    }
+}

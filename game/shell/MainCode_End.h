@@ -1,0 +1,27 @@
+#pragma once
+// The ending, reached through the house's main door: the closing song over the music, a rating
+// prompt, the maker's other games, the store pages and the settings.
+#include "engine/assets.h"
+#include "engine/components.h"  // engine/ui.h needs the camera type first
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "game/core/MySingleton.h"
+
+class MainCode_End : public MySingleton<MainCode_End> {
+  public:
+    eng::Ref<eng::Button> buAds1;
+    eng::Ref<eng::Button> buAds2;
+    eng::Ref<eng::Button> buLikeMe;
+    eng::Ref<eng::Button> buMoreGame;
+    eng::Ref<eng::Button> buSetting;
+    const eng::AudioClip* auSongOfMom = nullptr;
+
+    // The rating prompt's delay after the ending starts, in seconds of real time.
+    static constexpr float kRateUsDelay = 2;
+
+    void SetButton(eng::Button* _bu) override;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+};
