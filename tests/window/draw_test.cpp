@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ struct Rgba {
     int r, g, b, a;
 };
 
-class DrawTest : public ::testing::Test {
+// Run twice: through the renderer alone, and with the software path that blits straight onto
+// the target surface.
+class DrawTest : public ::testing::TestWithParam<bool> {
   protected:
     static constexpr int W = 200, H = 100;
 
@@ -36,9 +39,16 @@ class DrawTest : public ::testing::Test {
             std::string error;
             haveFont_ = fonts_->open(font, error);
         }
-        draw_ = std::make_unique<eng::sdl::DrawListRenderer>(
-            renderer_, fonts_.get(), contentDir_, [this](const std::string& s) { logged_.push_back(s); });
+        makeRenderer();
         frame_.clearColor = Color::black();
+    }
+
+    void makeRenderer() {
+        std::function<SDL_Surface*()> target;
+        if (GetParam()) target = [this] { return surf_.get(); };
+        draw_ = std::make_unique<eng::sdl::DrawListRenderer>(
+            renderer_, fonts_.get(), contentDir_, [this](const std::string& s) { logged_.push_back(s); },
+            target);
     }
 
     void TearDown() override {
@@ -118,7 +128,7 @@ class DrawTest : public ::testing::Test {
     DrawList frame_;
 };
 
-TEST_F(DrawTest, ClearsThenDrawsCommandsInOrder) {
+TEST_P(DrawTest, ClearsThenDrawsCommandsInOrder) {
     frame_.clearColor = {0, 0, 1, 1};
     frame_.cmds.push_back(solid({60, 50}, {80, 60}, {1, 0, 0, 1}));
     frame_.cmds.push_back(solid({100, 50}, {40, 40}, {0, 1, 0, 1}));  // later: on top
@@ -129,7 +139,7 @@ TEST_F(DrawTest, ClearsThenDrawsCommandsInOrder) {
     EXPECT_TRUE(near(150, 50, {0, 0, 255, 255}));
 }
 
-TEST_F(DrawTest, ShapesCoverTheirOwnPixelsOnly) {
+TEST_P(DrawTest, ShapesCoverTheirOwnPixelsOnly) {
     struct Case {
         Sprite::Shape shape;
         float radius;
@@ -152,11 +162,27 @@ TEST_F(DrawTest, ShapesCoverTheirOwnPixelsOnly) {
         SCOPED_TRACE(static_cast<int>(c.shape));
         EXPECT_TRUE(near(static_cast<int>(c.inside.x), static_cast<int>(c.inside.y), {255, 255, 0, 255}));
         EXPECT_TRUE(near(static_cast<int>(c.outside.x), static_cast<int>(c.outside.y), {0, 0, 0, 255}));
-        draw_->forgetSprites();  // the next case reuses the same address
     }
 }
 
-TEST_F(DrawTest, OutlineBandAroundTheFill) {
+TEST_P(DrawTest, ANewDefinitionAtAnOldAddressIsDrawnAnew) {
+    auto s = std::make_unique<Sprite>();
+    s->name = "first";
+    s->fill = {1, 0, 0, 1};
+    frame_.cmds = {quad(s.get(), {100, 50}, {100, 100})};
+    render();
+    EXPECT_TRUE(near(100, 50, {255, 0, 0, 255}));
+    // In place, as when one definition is freed and the next lands at its address.
+    s->~Sprite();
+    new (s.get()) Sprite();
+    s->name = "second";
+    s->fill = {0, 0, 1, 1};
+    render();
+    EXPECT_TRUE(near(100, 50, {0, 0, 255, 255}));
+    EXPECT_EQ(draw_->spriteTextures(), 1u);
+}
+
+TEST_P(DrawTest, OutlineBandAroundTheFill) {
     Sprite s;
     s.name = "framed";
     s.shape = Sprite::Shape::Rect;
@@ -170,7 +196,7 @@ TEST_F(DrawTest, OutlineBandAroundTheFill) {
     EXPECT_TRUE(near(50, 50, {0, 0, 255, 255}));
 }
 
-TEST_F(DrawTest, TintFillAndClipShapeWhatShows) {
+TEST_P(DrawTest, TintFillAndClipShapeWhatShows) {
     Sprite white;
     white.name = "white";
     // Tint multiplies; alpha blends over what is there.
@@ -197,7 +223,7 @@ TEST_F(DrawTest, TintFillAndClipShapeWhatShows) {
     EXPECT_EQ(draw_->spriteTextures(), 1u);  // one definition, one texture
 }
 
-TEST_F(DrawTest, NothingOfAnEmptyClipOrZeroFill) {
+TEST_P(DrawTest, NothingOfAnEmptyClipOrZeroFill) {
     DrawCmd a = solid({100, 50}, {200, 100}, {1, 1, 1, 1});
     a.clipped = true;
     a.clip = {50, 50, 0, 0};
@@ -209,7 +235,7 @@ TEST_F(DrawTest, NothingOfAnEmptyClipOrZeroFill) {
     EXPECT_TRUE(near(50, 50, {0, 0, 0, 255}));
 }
 
-TEST_F(DrawTest, RotationTurnsQuadsClockwiseAboutTheirCentre) {
+TEST_P(DrawTest, RotationTurnsQuadsClockwiseAboutTheirCentre) {
     Sprite bar;
     bar.name = "bar";
     for (DrawCmd::Kind kind : {DrawCmd::SolidQuad, DrawCmd::SpriteQuad}) {
@@ -226,7 +252,7 @@ TEST_F(DrawTest, RotationTurnsQuadsClockwiseAboutTheirCentre) {
     }
 }
 
-TEST_F(DrawTest, LinesHaveTheirWidthAndJoints) {
+TEST_P(DrawTest, LinesHaveTheirWidthAndJoints) {
     DrawCmd l;
     l.kind = DrawCmd::Line;
     l.points = {{10, 20}, {150, 20}, {150, 90}};
@@ -242,7 +268,7 @@ TEST_F(DrawTest, LinesHaveTheirWidthAndJoints) {
     EXPECT_TRUE(near(100, 60, {0, 0, 0, 255}));
 }
 
-TEST_F(DrawTest, TextIsTintedAndAlignedInItsBox) {
+TEST_P(DrawTest, TextIsTintedAndAlignedInItsBox) {
     if (!haveFont_) GTEST_SKIP() << "DejaVu Sans is not installed";
     struct Case {
         int align;
@@ -275,7 +301,7 @@ TEST_F(DrawTest, TextIsTintedAndAlignedInItsBox) {
     EXPECT_EQ(draw_->textTextures(), 3u);  // one per alignment; the colour is a tint
 }
 
-TEST_F(DrawTest, LongTextWrapsToTheBoxWidth) {
+TEST_P(DrawTest, LongTextWrapsToTheBoxWidth) {
     if (!haveFont_) GTEST_SKIP() << "DejaVu Sans is not installed";
     DrawCmd t;
     t.kind = DrawCmd::Text;
@@ -291,7 +317,7 @@ TEST_F(DrawTest, LongTextWrapsToTheBoxWidth) {
     EXPECT_LE(last, 162);
 }
 
-TEST_F(DrawTest, TextSpriteDrawsItsWordsOverItsFill) {
+TEST_P(DrawTest, TextSpriteDrawsItsWordsOverItsFill) {
     if (!haveFont_) GTEST_SKIP() << "DejaVu Sans is not installed";
     Sprite s;
     s.name = "label";
@@ -311,7 +337,7 @@ TEST_F(DrawTest, TextSpriteDrawsItsWordsOverItsFill) {
     EXPECT_GT(white, 200);
 }
 
-TEST_F(DrawTest, SpriteFilesStayBelowTheContentFolder) {
+TEST_P(DrawTest, SpriteFilesStayBelowTheContentFolder) {
     const auto dir = std::filesystem::temp_directory_path() / ("hh_draw_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "sprites");
     {
@@ -320,8 +346,7 @@ TEST_F(DrawTest, SpriteFilesStayBelowTheContentFolder) {
         ASSERT_EQ(SDL_SaveBMP(bmp.get(), (dir / "sprites" / "green.bmp").c_str()), 0);
     }
     contentDir_ = dir.string();
-    draw_ = std::make_unique<eng::sdl::DrawListRenderer>(
-        renderer_, fonts_.get(), contentDir_, [this](const std::string& s) { logged_.push_back(s); });
+    makeRenderer();
     Sprite ok, escape;
     ok.name = "ok";
     ok.shape = escape.shape = Sprite::Shape::File;
@@ -338,5 +363,10 @@ TEST_F(DrawTest, SpriteFilesStayBelowTheContentFolder) {
     EXPECT_NE(logged_[0].find("leaves the content folder"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, DrawTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Direct" : "Renderer";
+                         });
 
 }  // namespace

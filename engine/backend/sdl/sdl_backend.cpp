@@ -181,7 +181,10 @@ class SdlBackend final : public Backend {
 #endif
 
         if (!openWindow(error)) return false;
-        draw_ = std::make_unique<sdl::DrawListRenderer>(renderer_, fonts_.get(), o.contentDir, log_);
+        // SDL's software renderer draws on the window's surface; the fast path draws there too.
+        std::function<SDL_Surface*()> target;
+        if (software_) target = [w = window_] { return SDL_GetWindowSurface(w); };
+        draw_ = std::make_unique<sdl::DrawListRenderer>(renderer_, fonts_.get(), o.contentDir, log_, target);
         input_ = std::make_unique<sdl::InputTranslator>(logical_);
         if (o.audio) openAudio();
         openHaptic();
@@ -260,8 +263,12 @@ class SdlBackend final : public Backend {
     bool openWindow(std::string& error) {
         int w = static_cast<int>(logical_.x), h = static_cast<int>(logical_.y);
         // A screen smaller than the game's logical size gets a window that fits, same shape.
+        // (Not on the offscreen driver: its "display" is only a made-up mode.)
         SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        const char* drv = SDL_GetCurrentVideoDriver();
+        const bool virtualDisplay =
+            drv && (std::strcmp(drv, "offscreen") == 0 || std::strcmp(drv, "dummy") == 0);
+        if (!virtualDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
             (w > usable.w || h > usable.h)) {
             const double k = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
             w = std::max(1, static_cast<int>(w * k));
@@ -291,6 +298,7 @@ class SdlBackend final : public Backend {
         }
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name) rendererName_ = info.name;
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || rendererName_ == "software";
         // Draw in the game's pixels whatever the window's size; pointer positions follow.
         SDL_RenderSetLogicalSize(renderer_, static_cast<int>(logical_.x), static_cast<int>(logical_.y));
         return true;
@@ -348,6 +356,7 @@ class SdlBackend final : public Backend {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererName_ = "?";
+    bool software_ = false;
     std::unique_ptr<sdl::Fonts> fonts_;
     std::unique_ptr<sdl::DrawListRenderer> draw_;
     std::unique_ptr<sdl::InputTranslator> input_;

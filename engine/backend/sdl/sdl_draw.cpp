@@ -246,30 +246,143 @@ SurfacePtr rasterizeSprite(const Sprite& s, Fonts* fonts, const std::string& con
     return surf;
 }
 
+// ---------------------------------------------------------------- software variants
+
+namespace {
+
+constexpr size_t kVariantPixelBudget = 4u << 20;  // 16 MB of pre-transformed pictures at most
+
+// `src` as it lands on the screen: w x h pixels, turned clockwise by `degrees` about its centre,
+// mirrored, cut at `cropW` pixels from the left (before turning) and tinted. Bilinear sampling on
+// premultiplied colour, so transparent neighbours do not darken the edges. Returns the picture
+// of its bounding box, whose centre is the quad's centre.
+SurfacePtr transformPicture(SDL_Surface* src, int w, int h, float degrees, bool flip, int cropW,
+                            SDL_Color tint) {
+    const float rad = degrees * 3.14159265358979f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+    const int bw = static_cast<int>(std::ceil(std::abs(w * cs) + std::abs(h * sn))) + (degrees != 0 ? 2 : 0);
+    const int bh = static_cast<int>(std::ceil(std::abs(w * sn) + std::abs(h * cs))) + (degrees != 0 ? 2 : 0);
+    SurfacePtr out = newSurface(std::max(1, bw), std::max(1, bh));
+    if (!out) return out;
+    const float ox = -bw / 2.0f, oy = -bh / 2.0f;
+    const float tr = tint.r / 255.0f, tg = tint.g / 255.0f, tb = tint.b / 255.0f, ta = tint.a / 255.0f;
+    const float sx = static_cast<float>(src->w) / w, sy = static_cast<float>(src->h) / h;
+    SDL_LockSurface(src);
+    const auto* sp = static_cast<const uint8_t*>(src->pixels);
+    auto texel = [&](int x, int y, float* acc, float k) {
+        if (x < 0 || y < 0 || x >= src->w || y >= src->h || k <= 0) return;
+        const uint32_t v = *reinterpret_cast<const uint32_t*>(sp + y * src->pitch + x * 4);
+        const float a = (v >> 24) / 255.0f * k;
+        acc[0] += ((v >> 16) & 255) * a;
+        acc[1] += ((v >> 8) & 255) * a;
+        acc[2] += (v & 255) * a;
+        acc[3] += a;
+    };
+    for (int j = 0; j < bh; ++j) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + j * out->pitch);
+        for (int i = 0; i < bw; ++i) {
+            // Back from the screen to the upright quad, then into the picture.
+            const float px = i + 0.5f + ox, py = j + 0.5f + oy;
+            float qx = px * cs + py * sn + w / 2.0f;
+            const float qy = -px * sn + py * cs + h / 2.0f;
+            if (qx < -1 || qy < -1 || qx > w + 1 || qy > h + 1 || qx >= cropW) {
+                row[i] = 0;
+                continue;
+            }
+            if (flip) qx = w - qx;
+            const float u = qx * sx - 0.5f, v = qy * sy - 0.5f;
+            const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+            const float fx = u - x0, fy = v - y0;
+            float acc[4] = {0, 0, 0, 0};
+            texel(x0, y0, acc, (1 - fx) * (1 - fy));
+            texel(x0 + 1, y0, acc, fx * (1 - fy));
+            texel(x0, y0 + 1, acc, (1 - fx) * fy);
+            texel(x0 + 1, y0 + 1, acc, fx * fy);
+            const float a = acc[3] * ta;
+            if (a <= 0.5f / 255) {
+                row[i] = 0;
+                continue;
+            }
+            const float inv = 1.0f / acc[3];
+            row[i] = static_cast<uint32_t>(byte(a)) << 24 |
+                     static_cast<uint32_t>(byte(acc[0] * inv * tr / 255)) << 16 |
+                     static_cast<uint32_t>(byte(acc[1] * inv * tg / 255)) << 8 |
+                     byte(acc[2] * inv * tb / 255);
+        }
+    }
+    SDL_UnlockSurface(src);
+    return out;
+}
+
+int quarterDegrees(float degrees) {
+    if (!std::isfinite(degrees)) return 0;
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0) d += 360;
+    return static_cast<int>(std::lround(d * 4)) % 1440;
+}
+
+}  // namespace
+
+size_t DrawListRenderer::VariantHash::operator()(const VariantKey& k) const {
+    uint64_t h = k.id * 0x9E3779B97F4A7C15ull;
+    for (uint64_t v :
+         {static_cast<uint64_t>(k.w), static_cast<uint64_t>(k.h), static_cast<uint64_t>(k.quarterDegrees),
+          static_cast<uint64_t>(k.cropW), static_cast<uint64_t>(k.flip), static_cast<uint64_t>(k.tint)})
+        h = (h ^ v) * 0x100000001B3ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
 // ---------------------------------------------------------------- drawing
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, Fonts* fonts, std::string contentDir,
-                                   std::function<void(const std::string&)> log)
-    : r_(renderer), fonts_(fonts), contentDir_(std::move(contentDir)), log_(std::move(log)) {}
+                                   std::function<void(const std::string&)> log,
+                                   std::function<SDL_Surface*()> softwareTarget)
+    : r_(renderer),
+      fonts_(fonts),
+      contentDir_(std::move(contentDir)),
+      log_(std::move(log)),
+      softwareTarget_(std::move(softwareTarget)) {}
 
 DrawListRenderer::~DrawListRenderer() = default;
 
+namespace {
+bool sameLook(const Sprite& a, const Sprite& b) {
+    return a.shape == b.shape && a.size == b.size && a.fill == b.fill && a.outline == b.outline &&
+           a.outlineWidth == b.outlineWidth && a.cornerRadius == b.cornerRadius && a.fontSize == b.fontSize &&
+           a.textColor == b.textColor && a.text == b.text && a.file == b.file && a.name == b.name;
+}
+}  // namespace
+
 DrawListRenderer::SpriteTex* DrawListRenderer::spriteTexture(const Sprite* s) {
-    if (auto it = sprites_.find(s); it != sprites_.end()) return it->second.tex ? &it->second : nullptr;
+    if (auto it = sprites_.find(s); it != sprites_.end()) {
+        if (sameLook(it->second.look, *s)) return it->second.surf || it->second.tex ? &it->second : nullptr;
+        sprites_.erase(it);
+    }
     std::string error;
     SurfacePtr surf = rasterizeSprite(*s, fonts_, contentDir_, error);
     if (!error.empty() && log_) log_("sprite " + s->name + ": " + error);
     SpriteTex& e = sprites_[s];  // remembered even when it failed, so the failure is logged once
+    e.look = *s;
     if (!surf) return nullptr;
     e.w = surf->w;
     e.h = surf->h;
     e.opaque = allOpaque(surf.get());
-    e.tex.reset(SDL_CreateTextureFromSurface(r_, surf.get()));
-    if (!e.tex) {
-        if (log_) log_("sprite " + s->name + ": " + SDL_GetError());
-        return nullptr;
-    }
+    e.id = nextId_++;
+    e.surf = std::move(surf);
     return &e;
+}
+
+bool DrawListRenderer::ensureTexture(Picture& p) {
+    if (p.tex) return true;
+    if (!p.surf) return false;
+    p.tex.reset(SDL_CreateTextureFromSurface(r_, p.surf.get()));
+    if (!p.tex) {
+        if (log_) log_(std::string("texture: ") + SDL_GetError());
+        p.surf.reset();  // said once; the picture is not drawn
+        return false;
+    }
+    // A renderer on a graphics card keeps its own copy; only the software path reads the surface.
+    if (!softwareTarget_) p.surf.reset();
+    return true;
 }
 
 DrawListRenderer::TextTex* DrawListRenderer::textTexture(const std::string& text, int px, int wrap,
@@ -287,7 +400,7 @@ DrawListRenderer::TextTex* DrawListRenderer::textTexture(const std::string& text
     TTF_SetFontWrappedAlign(font, align == 0
                                       ? TTF_WRAPPED_ALIGN_LEFT
                                       : (align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER));
-    // White, tinted at draw time: one texture serves every colour of the same words.
+    // White, tinted at draw time: one picture serves every colour of the same words.
     int natural = 0;
     TTF_SizeUTF8(font, text.c_str(), &natural, nullptr);
     const bool needsWrap = wrap > 0 && (natural > wrap || text.find('\n') != std::string::npos);
@@ -295,15 +408,15 @@ DrawListRenderer::TextTex* DrawListRenderer::textTexture(const std::string& text
                                                                static_cast<Uint32>(wrap))
                               : TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255}));
     if (!surf) return nullptr;
+    if (surf->format->format != SDL_PIXELFORMAT_ARGB8888)
+        surf.reset(SDL_ConvertSurfaceFormat(surf.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!surf) return nullptr;
     TextTex& e = texts_[key];
     e.w = surf->w;
     e.h = surf->h;
     e.lastUsed = frame_;
-    e.tex.reset(SDL_CreateTextureFromSurface(r_, surf.get()));
-    if (!e.tex) {
-        texts_.erase(key);
-        return nullptr;
-    }
+    e.id = nextId_++;
+    e.surf = std::move(surf);
     return &e;
 }
 
@@ -315,6 +428,22 @@ void DrawListRenderer::evictTexts() {
             it = texts_.erase(it);
         else
             ++it;
+    }
+}
+
+void DrawListRenderer::evictVariants() {
+    if (variantPixels_ <= kVariantPixelBudget) return;
+    // Oldest first, never one drawn this frame.
+    std::vector<std::pair<uint64_t, VariantKey>> byAge;
+    byAge.reserve(variants_.size());
+    for (auto& [k, v] : variants_)
+        if (v.lastUsed != frame_) byAge.push_back({v.lastUsed, k});
+    std::sort(byAge.begin(), byAge.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [age, k] : byAge) {
+        if (variantPixels_ <= kVariantPixelBudget * 3 / 4) break;
+        auto it = variants_.find(k);
+        variantPixels_ -= static_cast<size_t>(it->second.surf->w) * it->second.surf->h;
+        variants_.erase(it);
     }
 }
 
@@ -339,10 +468,25 @@ void DrawListRenderer::draw(const DrawList& frame) {
     ++frame_;
     SDL_RenderSetClipRect(r_, nullptr);
     clipOn_ = false;
+    // Straight onto the target only while it maps one to one onto the game's screen; a resized
+    // window is scaled by the renderer.
+    target_ = softwareTarget_ ? softwareTarget_() : nullptr;
+    if (target_) {
+        int ow = 0, oh = 0, lw = 0, lh = 0;
+        SDL_GetRendererOutputSize(r_, &ow, &oh);
+        SDL_RenderGetLogicalSize(r_, &lw, &lh);
+        if (ow != target_->w || oh != target_->h || (lw && (lw != ow || lh != oh))) target_ = nullptr;
+    }
     const SDL_Color cc = sdlColor(frame.clearColor);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, cc.r, cc.g, cc.b, 255);
-    SDL_RenderClear(r_);
+    if (target_) {
+        SDL_SetClipRect(target_, nullptr);
+        SDL_FillRect(target_, nullptr, SDL_MapRGB(target_->format, cc.r, cc.g, cc.b));
+        pending_ = false;
+    } else {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, cc.r, cc.g, cc.b, 255);
+        SDL_RenderClear(r_);
+    }
     for (const DrawCmd& c : frame.cmds) {
         if (!(c.color.a > 0) || !(c.fill > 0)) continue;
         if (c.clipped && (c.clip.w <= 0 || c.clip.h <= 0)) continue;  // clipped away entirely
@@ -364,7 +508,89 @@ void DrawListRenderer::draw(const DrawList& frame) {
     }
     if (clipOn_) SDL_RenderSetClipRect(r_, nullptr);
     clipOn_ = false;
+    if (target_) SDL_SetClipRect(target_, nullptr);
     evictTexts();
+    evictVariants();
+}
+
+void DrawListRenderer::beginDirect(const DrawCmd& c) {
+    // What the renderer has queued goes first, so the order of the list holds.
+    if (pending_) SDL_RenderFlush(r_);
+    pending_ = false;
+    if (c.clipped) {
+        const int x0 = static_cast<int>(std::floor(c.clip.x)), y0 = static_cast<int>(std::floor(c.clip.y));
+        const int x1 = static_cast<int>(std::ceil(c.clip.x + c.clip.w)),
+                  y1 = static_cast<int>(std::ceil(c.clip.y + c.clip.h));
+        const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetClipRect(target_, &r);
+    } else {
+        SDL_SetClipRect(target_, nullptr);
+    }
+}
+
+bool DrawListRenderer::blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box) {
+    if (!target_ || !p.surf) return false;
+    const int w = static_cast<int>(std::lround(box.w)), h = static_cast<int>(std::lround(box.h));
+    if (w <= 0 || h <= 0) return true;
+    if (w > 4096 || h > 4096) return false;  // a huge zoom: not worth a cached copy
+    const float fill = std::min(c.fill, 1.0f);
+    const int turn = quarterDegrees(c.rotation);
+    const SDL_Color t = sdlColor(c.color);
+    // Upright pictures keep one copy whatever their fill (a bar filling up); turned ones are cut
+    // before turning.
+    const int cropW = turn == 0 || fill >= 1 ? w : static_cast<int>(std::lround(w * fill));
+    const VariantKey key{p.id,
+                         w,
+                         h,
+                         turn,
+                         cropW,
+                         c.flipX,
+                         static_cast<uint32_t>(t.r) << 24 | static_cast<uint32_t>(t.g) << 16 |
+                             static_cast<uint32_t>(t.b) << 8 | t.a};
+    auto it = variants_.find(key);
+    if (it == variants_.end()) {
+        Variant v;
+        const bool same = turn == 0 && w == p.w && h == p.h && !c.flipX && key.tint == 0xFFFFFFFFu;
+        v.surf = same ? SurfacePtr(SDL_DuplicateSurface(p.surf.get()))
+                      : transformPicture(p.surf.get(), w, h, turn / 4.0f, c.flipX, cropW, t);
+        if (!v.surf) return false;
+        const bool opaque = (same && p.opaque) || allOpaque(v.surf.get());
+        SDL_SetSurfaceBlendMode(v.surf.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        // Run-length encoded: transparent runs are skipped and opaque ones copied whole; only the
+        // anti-aliased edges are blended pixel by pixel.
+        SDL_SetSurfaceRLE(v.surf.get(), 1);
+        variantPixels_ += static_cast<size_t>(v.surf->w) * v.surf->h;
+        it = variants_.emplace(key, std::move(v)).first;
+    }
+    Variant& v = it->second;
+    v.lastUsed = frame_;
+    beginDirect(c);
+    // The copy's centre on the quad's centre, on whole pixels: an upright one lands on its box.
+    SDL_Rect dst{static_cast<int>(std::lround(box.x + box.w / 2 - v.surf->w / 2.0f)),
+                 static_cast<int>(std::lround(box.y + box.h / 2 - v.surf->h / 2.0f)), v.surf->w, v.surf->h};
+    if (turn == 0 && fill < 1) {
+        const int fw = static_cast<int>(std::lround(w * fill));
+        if (fw <= 0) return true;
+        SDL_Rect src{0, 0, fw, v.surf->h};
+        SDL_BlitSurface(v.surf.get(), &src, target_, &dst);
+    } else {
+        SDL_BlitSurface(v.surf.get(), nullptr, target_, &dst);
+    }
+    return true;
+}
+
+bool DrawListRenderer::fillDirect(const DrawCmd& c) {
+    const SDL_Color col = sdlColor(c.color);
+    if (!target_ || c.rotation != 0 || col.a != 255) return false;
+    beginDirect(c);
+    const float fill = std::min(c.fill, 1.0f);
+    const float left = c.center.x - c.size.x / 2, top = c.center.y - c.size.y / 2;
+    const int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(top));
+    const int x1 = static_cast<int>(std::lround(left + c.size.x * fill)),
+              y1 = static_cast<int>(std::lround(top + c.size.y));
+    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (r.w > 0 && r.h > 0) SDL_FillRect(target_, &r, SDL_MapRGB(target_->format, col.r, col.g, col.b));
+    return true;
 }
 
 void DrawListRenderer::drawTexture(SDL_Texture* tex, int tw, int th, bool opaque, const DrawCmd& c,
@@ -373,7 +599,7 @@ void DrawListRenderer::drawTexture(SDL_Texture* tex, int tw, int th, bool opaque
     const SDL_Color tint = sdlColor(c.color);
     SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex, tint.a);
-    // Opaque pictures skip blending: the software renderer copies them much faster.
+    // Opaque pictures skip blending: copying is much faster than blending.
     SDL_SetTextureBlendMode(tex, opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect src{0, 0, tw, th};
     if (fill < 1) {
@@ -381,6 +607,7 @@ void DrawListRenderer::drawTexture(SDL_Texture* tex, int tw, int th, bool opaque
         box.w *= fill;
     }
     const SDL_RendererFlip flip = c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    queued();
     if (c.rotation == 0 && flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(r_, tex, &src, &box);
         return;
@@ -398,14 +625,17 @@ void DrawListRenderer::drawSprite(const DrawCmd& c) {
     SpriteTex* t = spriteTexture(c.sprite);
     if (!t) return;
     const SDL_FRect box{c.center.x - c.size.x / 2, c.center.y - c.size.y / 2, c.size.x, c.size.y};
-    drawTexture(t->tex.get(), t->w, t->h, t->opaque, c, box);
+    if (blitDirect(*t, c, box)) return;
+    if (ensureTexture(*t)) drawTexture(t->tex.get(), t->w, t->h, t->opaque, c, box);
 }
 
 void DrawListRenderer::drawSolid(const DrawCmd& c) {
+    if (fillDirect(c)) return;
     const SDL_Color col = sdlColor(c.color);
     const float fill = std::min(c.fill, 1.0f);
     const float w = c.size.x * fill, h = c.size.y;
     const float left = c.center.x - c.size.x / 2, top = c.center.y - c.size.y / 2;
+    queued();
     if (c.rotation == 0) {
         SDL_SetRenderDrawBlendMode(r_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
@@ -424,7 +654,6 @@ void DrawListRenderer::drawSolid(const DrawCmd& c) {
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(r_, nullptr, verts_.data(), 4, quad, 6);
 }
-
 void DrawListRenderer::drawLine(const DrawCmd& c) {
     if (c.points.size() < 2) return;
     const SDL_Color col = sdlColor(c.color);
@@ -462,9 +691,10 @@ void DrawListRenderer::drawLine(const DrawCmd& c) {
             }
         }
     }
-    if (!indices_.empty())
-        SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+    if (indices_.empty()) return;
+    queued();
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
 }
 
 void DrawListRenderer::drawText(const DrawCmd& c) {
@@ -482,7 +712,9 @@ void DrawListRenderer::drawText(const DrawCmd& c) {
     else if (align == 2)
         x = boxRight - t->w;
     const SDL_FRect box{x, c.center.y - t->h / 2.0f, static_cast<float>(t->w), static_cast<float>(t->h)};
-    drawTexture(t->tex.get(), t->w, t->h, false, c, box);
+    // Turned text would turn about the middle of its words, not of its box: the renderer does it.
+    if (c.rotation == 0 && blitDirect(*t, c, box)) return;
+    if (ensureTexture(*t)) drawTexture(t->tex.get(), t->w, t->h, false, c, box);
 }
 
 }  // namespace eng::sdl

@@ -52,8 +52,13 @@ SurfacePtr rasterizeSprite(const Sprite& s, Fonts* fonts, const std::string& con
 
 class DrawListRenderer {
   public:
+    // `softwareTarget`, for a software renderer: the surface it draws on (the window's surface, or
+    // the one given to SDL_CreateSoftwareRenderer). Sprites and text are then blitted straight
+    // onto it from run-length encoded copies already scaled, turned and tinted as drawn, which is
+    // several times faster than SDL's software copy of an alpha texture.
     DrawListRenderer(SDL_Renderer* renderer, Fonts* fonts, std::string contentDir,
-                     std::function<void(const std::string&)> log = {});
+                     std::function<void(const std::string&)> log = {},
+                     std::function<SDL_Surface*()> softwareTarget = {});
     ~DrawListRenderer();
     DrawListRenderer(const DrawListRenderer&) = delete;
     DrawListRenderer& operator=(const DrawListRenderer&) = delete;
@@ -63,41 +68,75 @@ class DrawListRenderer {
 
     size_t spriteTextures() const { return sprites_.size(); }
     size_t textTextures() const { return texts_.size(); }
-    void forgetSprites() { sprites_.clear(); }  // content reloaded: definitions may be new objects
+    size_t cachedVariants() const { return variants_.size(); }
 
   private:
-    struct SpriteTex {
+    // A sprite definition or a text, drawn once: the surface (kept for the software path) and a
+    // texture made when the renderer first needs one.
+    struct Picture {
+        SurfacePtr surf;
         TexturePtr tex;
         int w = 0, h = 0;
         bool opaque = false;
+        uint64_t id = 0;
     };
-    struct TextTex {
-        TexturePtr tex;
-        int w = 0, h = 0;
+    struct SpriteTex : Picture {
+        // What it was drawn from: a definition freed and another made at the same address (new
+        // content, a test's fixture) must not be shown with the old picture.
+        Sprite look;
+    };
+    struct TextTex : Picture {
+        uint64_t lastUsed = 0;
+    };
+    // A picture as it lands on the software target: its size there, turn, flip, tint and fill.
+    struct VariantKey {
+        uint64_t id;
+        int w, h, quarterDegrees, cropW;
+        bool flip;
+        uint32_t tint;
+        bool operator==(const VariantKey&) const = default;
+    };
+    struct VariantHash {
+        size_t operator()(const VariantKey& k) const;
+    };
+    struct Variant {
+        SurfacePtr surf;  // centred on the quad's centre
         uint64_t lastUsed = 0;
     };
 
     SpriteTex* spriteTexture(const Sprite* s);
     TextTex* textTexture(const std::string& text, int px, int wrap, int align);
+    bool ensureTexture(Picture& p);
     void setClip(const DrawCmd& c);
     void drawSprite(const DrawCmd& c);
     void drawSolid(const DrawCmd& c);
     void drawLine(const DrawCmd& c);
     void drawText(const DrawCmd& c);
     void drawTexture(SDL_Texture* tex, int tw, int th, bool opaque, const DrawCmd& c, SDL_FRect box);
+    bool blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box);
+    bool fillDirect(const DrawCmd& c);
+    void beginDirect(const DrawCmd& c);
+    void queued() { pending_ = true; }
     void evictTexts();
+    void evictVariants();
 
     SDL_Renderer* r_;
     Fonts* fonts_;
     std::string contentDir_;
     std::function<void(const std::string&)> log_;
+    std::function<SDL_Surface*()> softwareTarget_;
     std::unordered_map<const Sprite*, SpriteTex> sprites_;
     std::unordered_map<std::string, TextTex> texts_;
+    std::unordered_map<VariantKey, Variant, VariantHash> variants_;
+    size_t variantPixels_ = 0;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     uint64_t frame_ = 0;
+    uint64_t nextId_ = 1;
     bool clipOn_ = false;
     SDL_Rect clip_{};
+    SDL_Surface* target_ = nullptr;  // this frame's software target, when it can be drawn on directly
+    bool pending_ = false;           // renderer commands queued since the last direct blit
 };
 
 }  // namespace eng::sdl
