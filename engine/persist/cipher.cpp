@@ -29,6 +29,13 @@ struct CtxFree {
 };
 using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
+// The cipher is fetched from the provider once: an implicit fetch on every call costs more than
+// enciphering a whole save file.
+const EVP_CIPHER* aes128Ecb() {
+    static EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+    return cipher;
+}
+
 // One pass of EVP_CipherInit/Update/Final; a fresh context per call, as the save code expects.
 CipherResult runCipher(std::string_view in, std::string_view key, bool encrypt) {
     if (key.size() != kAesKeySize) return fail("the key is not 16 bytes long");
@@ -36,7 +43,8 @@ CipherResult runCipher(std::string_view in, std::string_view key, bool encrypt) 
     CtxPtr ctx(EVP_CIPHER_CTX_new());
     if (!ctx) return fail("no cipher context");
     const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, k, nullptr, encrypt ? 1 : 0) != 1)
+    const EVP_CIPHER* aes = aes128Ecb();
+    if (!aes || EVP_CipherInit_ex(ctx.get(), aes, nullptr, k, nullptr, encrypt ? 1 : 0) != 1)
         return fail("the cipher could not be set up");
     EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
     std::string out(in.size() + kAesBlockSize, '\0');

@@ -23,32 +23,32 @@ struct XmlWriter::Impl {
     std::vector<pugi::xml_node> open;  // root first
 };
 
-XmlWriter::XmlWriter(std::string_view rootName) : impl_(std::make_unique<Impl>()) {
+XmlWriter::XmlWriter(const char* rootName) : impl_(std::make_unique<Impl>()) {
     pugi::xml_node decl = impl_->doc.append_child(pugi::node_declaration);
     decl.append_attribute("version") = "1.0";
     decl.append_attribute("encoding") = "utf-8";
-    pugi::xml_node root = impl_->doc.append_child(std::string(rootName).c_str());
+    pugi::xml_node root = impl_->doc.append_child(rootName);
     impl_->open.push_back(root);
 }
 
 XmlWriter::~XmlWriter() = default;
 
-void XmlWriter::attribute(std::string_view name, std::string_view value) {
-    impl_->open.back().append_attribute(std::string(name).c_str()).set_value(std::string(value).c_str());
+void XmlWriter::attribute(const char* name, std::string_view value) {
+    impl_->open.back().append_attribute(name).set_value(value.data(), value.size());
 }
 
-void XmlWriter::element(std::string_view name, std::string_view text) {
-    pugi::xml_node e = impl_->open.back().append_child(std::string(name).c_str());
+void XmlWriter::element(const char* name, std::string_view text) {
+    pugi::xml_node e = impl_->open.back().append_child(name);
     // Only a non-empty text gets a text node: that is what makes pugixml write `<name />`.
-    if (!text.empty()) e.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
+    if (!text.empty()) e.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
 }
 
-void XmlWriter::emptyElement(std::string_view name) {
-    impl_->open.back().append_child(std::string(name).c_str());
+void XmlWriter::emptyElement(const char* name) {
+    impl_->open.back().append_child(name);
 }
 
-void XmlWriter::begin(std::string_view name) {
-    impl_->open.push_back(impl_->open.back().append_child(std::string(name).c_str()));
+void XmlWriter::begin(const char* name) {
+    impl_->open.push_back(impl_->open.back().append_child(name));
 }
 
 void XmlWriter::end() {
@@ -67,16 +67,27 @@ std::string_view XmlElement::name() const {
     return node_ ? nodeOf(node_).name() : "";
 }
 
-const char* XmlElement::attribute(std::string_view name) const {
+bool XmlElement::is(const char* name) const {
+    return node_ && std::strcmp(nodeOf(node_).name(), name) == 0;
+}
+
+const char* XmlElement::attribute(const char* name) const {
     if (!node_) return nullptr;
-    pugi::xml_attribute a = nodeOf(node_).attribute(std::string(name).c_str());
+    pugi::xml_attribute a = nodeOf(node_).attribute(name);
     return a ? a.value() : nullptr;
 }
 
 bool XmlElement::text(std::string& out) const {
     out.clear();
     if (!node_) return false;
-    for (pugi::xml_node c = nodeOf(node_).first_child(); c; c = c.next_sibling()) {
+    pugi::xml_node first = nodeOf(node_).first_child();
+    if (!first) return true;
+    // The usual case, one text node, without walking the children.
+    if (first.type() == pugi::node_pcdata && !first.next_sibling()) {
+        out.assign(first.value());
+        return true;
+    }
+    for (pugi::xml_node c = first; c; c = c.next_sibling()) {
         switch (c.type()) {
             case pugi::node_pcdata:
             case pugi::node_cdata:

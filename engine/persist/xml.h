@@ -16,16 +16,17 @@ namespace eng {
 // escaped as XML requires. Lines end with "\n"; the last line has no line break.
 class XmlWriter {
   public:
-    explicit XmlWriter(std::string_view rootName);
+    explicit XmlWriter(const char* rootName);
     ~XmlWriter();
     XmlWriter(const XmlWriter&) = delete;
     XmlWriter& operator=(const XmlWriter&) = delete;
 
-    void attribute(std::string_view name, std::string_view value);  // on the element now open
-    void element(std::string_view name, std::string_view text);     // a leaf; empty text -> <name />
-    void emptyElement(std::string_view name);
-    void begin(std::string_view name);  // opens a child of the element now open
-    void end();                         // closes it
+    // Names are NUL-terminated (they are literals in practice); texts may hold anything.
+    void attribute(const char* name, std::string_view value);  // on the element now open
+    void element(const char* name, std::string_view text);     // a leaf; empty text -> <name />
+    void emptyElement(const char* name);
+    void begin(const char* name);  // opens a child of the element now open
+    void end();                    // closes it
     std::string str() const;
 
   private:
@@ -39,8 +40,10 @@ class XmlElement {
     XmlElement() = default;
     explicit operator bool() const { return node_ != nullptr; }
     std::string_view name() const;
+    // Whether the element is named `name` (cheaper than comparing name()).
+    bool is(const char* name) const;
     // The attribute's value, or nullptr when it has none.
-    const char* attribute(std::string_view name) const;
+    const char* attribute(const char* name) const;
     // The element's text (its text and CDATA children joined). False when it has element children,
     // which a leaf value must not have.
     bool text(std::string& out) const;

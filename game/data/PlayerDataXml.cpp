@@ -22,7 +22,7 @@ using Member =
                  std::optional<std::vector<std::string>> P::*, std::vector<bool> P::*>;
 
 struct Field {
-    const char* name;
+    std::string_view name;  // from a literal, so name.data() is NUL-terminated
     Member member;
 };
 
@@ -141,25 +141,27 @@ bool fail(std::string* error, std::string why) {
 // Character references can smuggle in others (&#0;, a lone surrogate); a record holding them would be
 // saved as a file that no longer reads back.
 bool isXmlText(const std::string& s) {
-    for (unsigned char c : s)
+    bool ascii = true;
+    for (unsigned char c : s) {
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-    return eng::IsValidUtf8(s);
+        ascii = ascii && c < 0x80;
+    }
+    return ascii || eng::IsValidUtf8(s);
 }
 
 // Reads the entries of a list element into `out` (appending, as the serializer does).
 bool readStrings(const eng::XmlElement& list, std::vector<std::string>& out, std::string* error) {
-    std::string text;
+    size_t n = 0;
+    for (eng::XmlElement e : list.children()) n += e.is("string");
+    out.reserve(out.size() + n);
     for (eng::XmlElement e : list.children()) {
-        if (e.name() != "string") continue;
-        if (isNil(e)) {
-            out.emplace_back();
-            continue;
-        }
-        if (!e.text(text))
+        if (!e.is("string")) continue;
+        std::string& entry = out.emplace_back();  // read straight into its place
+        if (isNil(e)) continue;
+        if (!e.text(entry))
             return fail(error, "an entry of " + std::string(list.name()) + " holds elements instead of text");
-        if (!isXmlText(text))
+        if (!isXmlText(entry))
             return fail(error, "an entry of " + std::string(list.name()) + " is not valid text");
-        out.push_back(text);
     }
     return true;
 }
@@ -167,7 +169,7 @@ bool readStrings(const eng::XmlElement& list, std::vector<std::string>& out, std
 bool readBools(const eng::XmlElement& list, std::vector<bool>& out, std::string* error) {
     std::string text;
     for (eng::XmlElement e : list.children()) {
-        if (e.name() != "boolean") continue;
+        if (!e.is("boolean")) continue;
         bool v = false;
         if (!e.text(text) || !parseBool(text, v))
             return fail(error, "an entry of " + std::string(list.name()) + " is not a boolean");
@@ -237,32 +239,33 @@ std::string TheDataManager::ThePlayerData::ToXml() const {
     w.attribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
     w.attribute("xmlns:xsd", "http://www.w3.org/2001/XMLSchema");
     char num[16];
-    for (const Field& f : kFields) {
+    for (const Field& field : kFields) {
+        const char* name = field.name.data();
         std::visit(Overloaded{
                        [&](int P::*m) {
                            auto r = std::to_chars(num, num + sizeof(num), this->*m);
-                           w.element(f.name, std::string_view(num, static_cast<size_t>(r.ptr - num)));
+                           w.element(name, std::string_view(num, static_cast<size_t>(r.ptr - num)));
                        },
-                       [&](bool P::*m) { w.element(f.name, (this->*m) ? "true" : "false"); },
+                       [&](bool P::*m) { w.element(name, (this->*m) ? "true" : "false"); },
                        [&](std::optional<std::string> P::*m) {
-                           if (this->*m) w.element(f.name, *(this->*m));  // none: left out
+                           if (this->*m) w.element(name, *(this->*m));  // none: left out
                        },
-                       [&](std::vector<std::string> P::*m) { writeStrings(w, f.name, this->*m); },
+                       [&](std::vector<std::string> P::*m) { writeStrings(w, name, this->*m); },
                        [&](std::optional<std::vector<std::string>> P::*m) {
-                           if (this->*m) writeStrings(w, f.name, *(this->*m));
+                           if (this->*m) writeStrings(w, name, *(this->*m));
                        },
                        [&](std::vector<bool> P::*m) {
                            const std::vector<bool>& list = this->*m;
                            if (list.empty()) {
-                               w.emptyElement(f.name);
+                               w.emptyElement(name);
                                return;
                            }
-                           w.begin(f.name);
+                           w.begin(name);
                            for (bool b : list) w.element("boolean", b ? "true" : "false");
                            w.end();
                        },
                    },
-                   f.member);
+                   field.member);
     }
     return w.str();
 }
@@ -288,11 +291,11 @@ std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::ThePlayerData::Fr
     bool seen[kFieldCount] = {};
     size_t next = 0;  // elements normally come in field order: try the next field first
     for (eng::XmlElement e : root.children()) {
-        const std::string_view name = e.name();
         size_t index = kFieldCount;
-        if (next < kFieldCount && name == kFields[next].name) {
+        if (next < kFieldCount && e.is(kFields[next].name.data())) {
             index = next;
         } else {
+            const std::string_view name = e.name();
             for (size_t i = 0; i < kFieldCount; ++i)
                 if (name == kFields[i].name) {
                     index = i;

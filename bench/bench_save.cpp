@@ -1,0 +1,119 @@
+// The save file: a full player record to the file's text and back (goal: at most 50 us each way),
+// the atomic write of that text with its fsyncs and rename, and one whole save through the data
+// manager.
+//   build/<dir>/bench/bench_save --benchmark_min_time=1
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/persist/atomic_file.h"
+#include "game/data/TheDataManager.h"
+#include "game/data/TheEncryptionManager.h"
+
+namespace {
+
+using ThePlayerData = TheDataManager::ThePlayerData;
+
+// A record late in a game: most items taken or used, every container touched, hints bought.
+ThePlayerData fullRecord() {
+    ThePlayerData r;
+    r.Init();
+    r.iPlayingTime = 12;
+    r.iPlayerGem = 37;
+    for (int i = 0; i < 40; ++i)
+        r.ListPlayerCollectionItemID.push_back("room_" + std::to_string(i % 9) + "_item_" +
+                                               std::to_string(i));
+    for (int i = 0; i < 25; ++i)
+        r.ListPlayerUsedCollectionItemID.push_back("room_" + std::to_string(i % 9) + "_used_" +
+                                                   std::to_string(i));
+    for (int i = 0; i < 80; ++i)
+        r.SetStatus("R" + std::to_string(i % 9) + "_CABINET_DOOR_" + std::to_string(i), i % 2 == 0);
+    for (int i = 0; i < 30; ++i) r.LIST_HINT_SHOWS.push_back("hint_" + std::to_string(i));
+    for (auto& s : *r.R8_MIRROR_SHELL_CANDLE_ID) s = "candle_white";
+    for (auto& s : *r.EVILGATE_SHELL_RED_CANDLE_ID) s = "candle_red";
+    for (auto& s : *r.R2_MINI_TRACK_ANIMAL_ID) s = "animal_cat";
+    r.SWITCH_PUZZLE = r.HANOI_TOWER_PUZZLE = r.CLOCK_PUZZLE = r.R8_MIRROR_PUZZLE = true;
+    return r;
+}
+
+std::string tempFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "hh-bench-XXXXXX").string();
+    return mkdtemp(tmpl.data());
+}
+
+void BM_RecordToFileText(benchmark::State& state) {
+    const ThePlayerData r = fullRecord();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = TheEncryptionManager::EncryptData(r.ToXml());
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetLabel("goal: <= 50 us");
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_RecordToFileText)->Unit(benchmark::kMicrosecond);
+
+void BM_FileTextToRecord(benchmark::State& state) {
+    const std::string text = *fullRecord().ToSaveFileText();
+    for (auto _ : state) {
+        auto r = ThePlayerData::FromSaveFileText(text);
+        if (!r) state.SkipWithError("the record did not read back");
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetLabel("goal: <= 50 us");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_FileTextToRecord)->Unit(benchmark::kMicrosecond);
+
+// The two halves apart, to see where the time goes.
+void BM_RecordToXml(benchmark::State& state) {
+    const ThePlayerData r = fullRecord();
+    for (auto _ : state) benchmark::DoNotOptimize(r.ToXml());
+}
+BENCHMARK(BM_RecordToXml)->Unit(benchmark::kMicrosecond);
+
+void BM_XmlToRecord(benchmark::State& state) {
+    const std::string xml = fullRecord().ToXml();
+    for (auto _ : state) benchmark::DoNotOptimize(ThePlayerData::FromXml(xml));
+}
+BENCHMARK(BM_XmlToRecord)->Unit(benchmark::kMicrosecond);
+
+// Temporary file, checked writes, fsync, close, rename, fsync of the folder.
+void BM_AtomicWriteWithRename(benchmark::State& state) {
+    const std::string folder = tempFolder();
+    const std::string path = folder + "/PlayerData.xml";
+    const std::string text = *fullRecord().ToSaveFileText();
+    for (auto _ : state) {
+        if (!eng::WriteFileAtomically(path, text)) state.SkipWithError("the write failed");
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_AtomicWriteWithRename)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One SaveDataPlayer: events, document, cipher, atomic write, trace.
+void BM_WholeSave(benchmark::State& state) {
+    const std::string folder = tempFolder();
+    {
+        eng::EngineConfig cfg;
+        cfg.contentDir.clear();
+        cfg.dataDir = folder;
+        eng::Engine engine(cfg);
+        auto* dm = engine.CreateObject("TheDataManager")->AddComponent<TheDataManager>();
+        *dm->PLAYER_DATA = fullRecord();
+        for (auto _ : state) {
+            if (!dm->SaveDataPlayer()) state.SkipWithError("the save failed");
+            engine.trace.clear();
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WholeSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
