@@ -117,3 +117,21 @@ TEST(Mixer, ClipsAtAnotherRateArePlayedAtTheirPitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mixer, AVoiceOutlivesItsClip) {
+    // At shutdown the engine's clips go before the audio device stops.
+    auto a = flatClip(0.5f, 800);
+    eng::sdl::Mixer m(kRate);
+    m.submit({play(1, a.get(), 1, true)});
+    a.reset();
+    const auto out = run(m, 1000);
+    EXPECT_NEAR(out[900], 0.5f, 1e-4);
+    // A new clip at whatever address: its own samples, not the old ones.
+    auto b = flatClip(0.25f, 800);
+    m.submit({play(2, b.get())});
+    EXPECT_NEAR(run(m, 10)[5], 0.75f, 1e-4);
+}
+
+}  // namespace

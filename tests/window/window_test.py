@@ -75,6 +75,9 @@ class Display:
             raise Failure("Xvfb did not start")
         self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
+        # In the sanitizer build: the desktop libraries' own leaks are not the game's.
+        supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan_suppressions.txt")
+        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + supp]))
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("SDL_VIDEODRIVER", None)
 

@@ -13,25 +13,40 @@ float safeVolume(float v) {
 }
 }  // namespace
 
+Mixer::Samples Mixer::samplesOf(const AudioClip* clip) {
+    // The device thread may still be playing when the engine (and its clips) is gone, so voices
+    // play a copy, made once per clip. A different clip at a recycled address is copied anew.
+    const std::vector<float>& made = clip->samples();
+    Copy& c = copies_[clip];
+    // (A comparison of the samples is cheap next to a play: a memcmp of at most a few MB.)
+    if (!c.samples || c.name != clip->name || *c.samples != made) {
+        c.name = clip->name;
+        c.samples = std::make_shared<const std::vector<float>>(made);
+    }
+    return c.samples;
+}
+
 void Mixer::submit(const std::vector<AudioCommand>& commands) {
     // Samples first, outside the lock: synthesis of a long clip must not hold up the device.
-    for (const auto& c : commands)
-        if (c.kind == AudioCommand::Play && c.clip) c.clip->samples();
+    std::vector<Samples> made(commands.size());
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].kind == AudioCommand::Play && commands[i].clip) made[i] = samplesOf(commands[i].clip);
     std::lock_guard lock(m_);
-    for (const auto& c : commands) {
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const AudioCommand& c = commands[i];
         auto it =
             std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == c.voice; });
         switch (c.kind) {
             case AudioCommand::Play: {
-                if (!c.clip || c.clip->samples().empty()) break;
-                Voice v{c.voice, &c.clip->samples()};
+                if (!made[i] || made[i]->empty()) break;
+                Voice v{c.voice, std::move(made[i])};
                 v.step = static_cast<double>(c.clip->sampleRate) / rate_;
                 v.gain = v.target = safeVolume(c.volume);
                 v.loop = c.loop;
                 if (it != voices_.end())
-                    *it = v;  // the same voice again: start over
+                    *it = std::move(v);  // the same voice again: start over
                 else
-                    voices_.push_back(v);
+                    voices_.push_back(std::move(v));
                 break;
             }
             case AudioCommand::Stop:

@@ -3,7 +3,10 @@
 // device's thread calls mix(). Both sides take the same mutex, held only for a buffer's worth of
 // additions, so neither waits long.
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/backend.h"
@@ -25,9 +28,12 @@ class Mixer {
     int rate() const { return rate_; }
 
   private:
+    using Samples = std::shared_ptr<const std::vector<float>>;
+    Samples samplesOf(const AudioClip* clip);
+
     struct Voice {
         uint64_t id;
-        const std::vector<float>* samples;
+        Samples samples;  // its own reference: a voice outlives the engine's clips at shutdown
         double pos = 0;
         double step = 1;   // clip samples per device frame
         float gain = 0;    // now
@@ -35,6 +41,11 @@ class Mixer {
         bool loop = false;
         bool stopping = false;
     };
+    struct Copy {
+        std::string name;
+        Samples samples;
+    };
+    std::unordered_map<const AudioClip*, Copy> copies_;  // main thread only
     mutable std::mutex m_;
     std::vector<Voice> voices_;
     std::vector<float> scratch_;
