@@ -64,6 +64,18 @@ std::string drain(int fd) {
     return all;
 }
 
+// Reads until the child has printed one whole line (or ended).
+std::string untilFirstLine(int fd) {
+    std::string got;
+    char buf[256];
+    while (got.find('\n') == std::string::npos) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+}
+
 // The last score the child printed in full: its last save that returned.
 int lastAcknowledged(const std::string& out) {
     size_t end = out.rfind('\n');
@@ -79,7 +91,7 @@ TEST(SaveUnderFaults, AProcessKilledWhileSavingAlwaysLeavesAWholeRecentRecord) {
     const std::string save = data + "/Resources/VLMR2/Data/PlayerData.xml";
     const std::string errFile = dir.path() + "/child-stderr.txt";
     std::mt19937 rng(20240611);
-    std::uniform_int_distribution<int> delayUs(0, 30000);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
     int newestReturned = 0;
     int kills = 0;
     int cutMidSave = 0;
@@ -87,9 +99,12 @@ TEST(SaveUnderFaults, AProcessKilledWhileSavingAlwaysLeavesAWholeRecentRecord) {
     for (int run = 0; run < kRuns; ++run) {
         Child c = spawnChild("save-loop", data, errFile);
         ASSERT_GT(c.pid, 0);
+        // Kill at a random moment once the child is saving (however slow its start is, e.g. under a
+        // sanitizer); the first of its saves has returned by then.
+        std::string out = untilFirstLine(c.out);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         kill(c.pid, SIGKILL);
-        std::string out = drain(c.out);
+        out += drain(c.out);
         int status = 0;
         ASSERT_EQ(waitpid(c.pid, &status, 0), c.pid);
         ASSERT_TRUE(WIFSIGNALED(status))
