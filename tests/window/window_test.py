@@ -120,8 +120,13 @@ class Game:
         self.proc = subprocess.Popen(
             [app, "--scene", "Demo", "--trace", self.trace, "--data-dir", os.path.join(work, "data"), *extra],
             env=display.env, stdout=self.log, stderr=self.log)
-        out = display.run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Hollow House$", check=False)
-        if out.returncode != 0 or not out.stdout.split():
+        try:
+            out = display.run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Hollow House$",
+                              check=False)
+        except subprocess.TimeoutExpired:
+            out = None
+        if out is None or out.returncode != 0 or not out.stdout.split():
+            self.stop()
             raise Failure("no window appeared: " + self.stderr())
         self.window = out.stdout.split()[0]
         self.refresh_geometry()
@@ -134,7 +139,8 @@ class Game:
         self.x, self.y, self.w, self.h = g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]
 
     def stderr(self):
-        self.log.flush()
+        if not self.log.closed:
+            self.log.flush()
         with open(self.log.name) as f:
             return f.read().strip()
 
