@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
         eng::SdlOptions s;
         s.screen = o.screen;
         s.contentDir = o.contentDir.empty() ? std::string(HH_DEFAULT_CONTENT_DIR) : o.contentDir;
+        // The window's own notes (no audio device, a sprite file it cannot read) go to the game's log.
+        s.log = [](const std::string& line) { eng::Log::Debug(line); };
         return eng::makeSdlBackend(s, err);
     };
 #endif

@@ -132,7 +132,7 @@ int runProgram(const RunOptions& opts, const WindowFactory& window) {
         if (window) backend = window(opts, error);
         else error = "this build has no window backend";
         if (!backend) {
-            std::fprintf(stderr, "hollow-house: %s; running headless\n", error.c_str());
+            std::fprintf(stderr, "hollow-house: %s; running headless instead\n", error.c_str());
             headless = true;
         }
     }

@@ -53,7 +53,7 @@ TEST(SdlBackend, NoDisplayIsOneClearLine) {
     std::string error;
     auto b = eng::makeSdlBackend(quietOptions(notes), error);
     EXPECT_EQ(b, nullptr);
-    EXPECT_EQ(error, "no display: DISPLAY is not set; run with --headless");
+    EXPECT_EQ(error, "no display: DISPLAY is not set");
 }
 
 TEST(SdlBackend, MissingFontIsOneClearLine) {

@@ -108,11 +108,14 @@ bool videoDriverRequested(const char* current) {
 // Why there is no display, in words a player can act on.
 std::string noDisplayLine() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if ((!driver || !*driver) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        return "no display: DISPLAY is not set; run with --headless";
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if ((!driver || !*driver) && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+        return "no display: DISPLAY is not set";
     const char* why = SDL_GetError();
-    return std::string("no display: ") + (why && *why ? why : "no video driver could open one") +
-           "; run with --headless";
+    return std::string("no display: ") + (why && *why ? why : "no video driver could open one");
 }
 
 class SdlBackend final : public Backend {
@@ -161,19 +164,19 @@ class SdlBackend final : public Backend {
         const std::string fontPath = sdl::findFont(o.fontPath, o.contentDir, looked);
         if (fontPath.empty()) {
             error = "no font: DejaVuSans.ttf not found (looked in " + looked +
-                    "); install fonts-dejavu-core or run with --headless";
+                    "); install fonts-dejavu-core";
             return false;
         }
         if (TTF_Init() != 0) {
             error =
-                std::string("no font: SDL_ttf failed to start (") + TTF_GetError() + "); run with --headless";
+                std::string("no font: SDL_ttf failed to start (") + TTF_GetError() + ")";
             return false;
         }
         ttf_ = true;
         fonts_ = std::make_unique<sdl::Fonts>();
         std::string fontError;
         if (!fonts_->open(fontPath, fontError)) {
-            error = "no font: " + fontError + "; run with --headless";
+            error = "no font: " + fontError;
             return false;
         }
 #if HH_HAVE_SDL_IMAGE
@@ -279,7 +282,7 @@ class SdlBackend final : public Backend {
         window_ = SDL_CreateWindow(opts_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                    flags);
         if (!window_) {
-            error = std::string("no window: ") + SDL_GetError() + "; run with --headless";
+            error = std::string("no window: ") + SDL_GetError();
             return false;
         }
         if (!opts_.software && gpuLikely()) {
@@ -293,7 +296,7 @@ class SdlBackend final : public Backend {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!renderer_) {
-            error = std::string("no renderer: ") + SDL_GetError() + "; run with --headless";
+            error = std::string("no renderer: ") + SDL_GetError();
             return false;
         }
         SDL_RendererInfo info{};
