@@ -1,0 +1,126 @@
+#pragma once
+// The gameplay scene's controller: the heads-up display over the room views (room buttons, the back
+// button that closes a close-up view, settings, hint and skip buttons, the info text), the inventory
+// bar with one slot per held item, and a small effect at every press.
+//
+// The display is drawn on a canvas rendered by whichever camera shows the world at the moment: the
+// current room's, or an open close-up view's. UpdateCameraToCanvas is the one way to change that.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/components.h"  // engine/ui.h needs the camera type first
+#include "engine/object.h"
+#include "engine/registry.h"
+#include "engine/sequence.h"
+#include "engine/ui.h"
+#include "game/core/MySingleton.h"
+
+class CollectedItem;
+class PlayerCollectedItemUI;
+class Puzzle;
+class Room;
+
+class MainCode_Gameplay : public MySingleton<MainCode_Gameplay> {
+  public:
+    // Buttons, info text and the camera hand-over.
+    class UIManager {
+      public:
+        eng::Ref<eng::Canvas> thisCanvas;
+        // The open close-up view's camera, or none.
+        eng::Ref<eng::Camera> thisZoomingCamera;
+        eng::Ref<eng::GameObject> objPanel;
+        eng::Ref<eng::Button> buGoToNextRoom;
+        eng::Ref<eng::Button> buGoToPreRoom;
+        eng::Ref<eng::Button> buBack;
+        eng::Ref<eng::Button> buSetting;
+        eng::Ref<eng::Button> buHint;
+        eng::Ref<eng::Button> buSkipPuzzle;
+        // Carries a TimeLife that hides it again.
+        eng::Ref<eng::GameObject> objTextInfo;
+        eng::Ref<eng::Text> txtTextInfo;
+        // The last puzzle that offered the skip button.
+        eng::Ref<Puzzle> puzzleToSkip;
+
+        // Hands the display to a camera: closes an open close-up view, shows the room buttons or the
+        // back button, and takes the popup canvas along.
+        void UpdateCameraToCanvas(eng::Camera* _camera, bool _isZoomCamera);
+        void ShowSkipPuzzle(bool act, Puzzle* puzzle);
+        void ShowTextInfo(const std::string& text);
+        void HandleOnSelectedItem(CollectedItem* item);
+        void Active(bool act);
+
+      private:
+        friend class MainCode_Gameplay;
+        void Start();
+        MainCode_Gameplay* owner_ = nullptr;
+    };
+
+    // The inventory bar.
+    class CollectItemUI {
+      public:
+        // The template of a slot, and the container new slots go into.
+        eng::Ref<eng::GameObject> objTrackSample;
+        eng::Ref<eng::GameObject> tranParent;
+        // The slots in bar order; the layout gives the first ones (at least three), more are added.
+        std::vector<eng::Ref<PlayerCollectedItemUI>> LIST_ITEM_UI;
+        eng::Ref<eng::ScrollView> thisScrollRect;
+        // Where slot 0 sits in the container and the step to the next slot (canvas units): the bar
+        // lays its slots out itself.
+        eng::Vec2 vSlotOrigin{0, -55};
+        eng::Vec2 vSlotStep{0, -110};
+
+        // Rebuilds the bar from the held ids, then scrolls to its end.
+        void UpdateUI();
+        void Add(CollectedItem* item);
+        // Empties every slot.
+        void Reset();
+        bool IsContained(const std::string& _itemID) const;
+        void UpdatePoision();
+        void UpdateVerticalNormalizedPosition();
+
+      private:
+        friend class MainCode_Gameplay;
+        eng::Sequence ScrollToEnd();
+        void PlaceSlot(PlayerCollectedItemUI& slot, int index);
+        void FitContainer();
+        MainCode_Gameplay* owner_ = nullptr;
+    };
+
+    // The main book joins the scene with its own issue; until it registers here the book's slot and
+    // the back button leave it alone.
+    struct MainBookLink {
+        std::function<bool()> isShowing;
+        std::function<void(bool)> Show;
+    };
+    static MainBookLink mainBook;
+    // Hands the puzzle to the skip popup once that popup exists.
+    static std::function<void(Puzzle*)> setSkipPuzzle;
+
+    UIManager thisUIManager;
+    CollectItemUI thisCollectItemUI;
+
+    void SetButton(eng::Button* _bu) override;
+    void HandleOnChangedPlayerCollectedList(CollectedItem* item);
+    void HandleOnLoadedScene(Room* _room);
+    // Authoring check: logs every active pick-up whose id is not its object's name.
+    void FindCollection();
+
+    // Opens the main book unless it is already showing.
+    static void ShowMainBook();
+
+  protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+  private:
+    void HandleOnChangedPlayerCollectionItemList() { thisCollectItemUI.UpdateUI(); }
+    void HandleOnSelectedItem(CollectedItem* item) { thisUIManager.HandleOnSelectedItem(item); }
+    bool subscribed_ = false;
+};
+
+HH_INLINE_RECORD(MainCode_Gameplay::UIManager)
+HH_INLINE_RECORD(MainCode_Gameplay::CollectItemUI)

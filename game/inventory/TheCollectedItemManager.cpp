@@ -1,0 +1,129 @@
+#include "game/inventory/TheCollectedItemManager.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "game/core/TheEventManager.h"
+#include "game/data/TheDataManager.h"
+
+HH_RECORD_NAMED(CollectedItemCatalogue, "TheGeneric<CollectedItem>") {
+    c.field("_list", &CollectedItemCatalogue::_list);
+}
+
+HH_COMPONENT(TheCollectedItemManager) {
+    c.field("thisGameCollectedItemManager", &TheCollectedItemManager::thisGameCollectedItemManager);
+}
+
+namespace {
+
+TheDataManager::ThePlayerData* Record() {
+    TheDataManager* data = TheDataManager::GetInstance();
+    return data ? data->PLAYER_DATA.get() : nullptr;
+}
+
+void TraceItem(const char* action, const std::string& id) {
+    if (eng::Engine* e = eng::Engine::currentOrNull())
+        e->trace.emit("item", {{"action", action}, {"id", id}});
+}
+
+}  // namespace
+
+// ---- the id lists ----
+
+void TheCollectedItemManager::PlayerCollectedItem::AddItem(std::string id) {
+    TheGeneric::AddItem(std::move(id));
+    TheEventManager::PostEvent_OnChangedPlayerCollectionItemList();
+}
+
+void TheCollectedItemManager::PlayerCollectedItem::RemoveItem(std::string id) {
+    TheGeneric::RemoveItem(std::move(id));
+    TheEventManager::PostEvent_OnChangedPlayerCollectionItemList();
+}
+
+CollectedItem* TheCollectedItemManager::PlayerCollectedItem::Get(const std::string& id) const {
+    if (!isContain(id)) return nullptr;
+    const TheCollectedItemManager* inventory = TheCollectedItemManager::GetInstance();
+    return inventory ? inventory->GetCollectItemData(id) : nullptr;
+}
+
+bool TheCollectedItemManager::PlayerCollectedItem::isContain(const std::string& id) const {
+    return !_list.empty() && isContains(id);
+}
+
+bool TheCollectedItemManager::PlayerCollectedItem::isContain(const std::vector<std::string>& ids) const {
+    return std::all_of(ids.begin(), ids.end(), [this](const std::string& id) { return isContains(id); });
+}
+
+// ---- the manager ----
+
+void TheCollectedItemManager::CURRENT_ITEM_TO_USE(CollectedItem* item) {
+    _currentItemToUse = item;
+    if (item) TheDataManager::DebugLog(item->strId + "is ready to use!");
+}
+
+CollectedItem* TheCollectedItemManager::GetCollectItemData(const std::string& id) const {
+    for (const eng::Ref<CollectedItem>& entry : thisGameCollectedItemManager.MAIN_LIST())
+        if (CollectedItem* item = entry.get(); item && item->strId == id) return item;
+    return nullptr;
+}
+
+void TheCollectedItemManager::OnEnable() {
+    // A duplicate met in a later scene takes no part: it is gone at the end of the frame.
+    if (!IsRegisteredInstance() || subscribed_) return;
+    TheEventManager::OnCollectItem += {this, &TheCollectedItemManager::HandleOnCollectItem};
+    TheEventManager::OnUsedItem += {this, &TheCollectedItemManager::HandleOnUsedItem};
+    TheEventManager::OnResetGame += {this, &TheCollectedItemManager::HandleOnResetGame};
+    subscribed_ = true;
+}
+
+void TheCollectedItemManager::OnDisable() {
+    if (!subscribed_) return;
+    TheEventManager::OnCollectItem -= {this, &TheCollectedItemManager::HandleOnCollectItem};
+    TheEventManager::OnUsedItem -= {this, &TheCollectedItemManager::HandleOnUsedItem};
+    TheEventManager::OnResetGame -= {this, &TheCollectedItemManager::HandleOnResetGame};
+    subscribed_ = false;
+}
+
+void TheCollectedItemManager::Start() {
+    if (!IsRegisteredInstance()) return;
+    gameObject()->DontDestroyOnLoad();
+    StartSequence(LoadData());
+}
+
+eng::Sequence TheCollectedItemManager::LoadData() {
+    co_await eng::WaitRealSeconds{0.2f};
+    co_await eng::WaitUntil{[] { return Record() != nullptr; }};
+    const TheDataManager::ThePlayerData* record = Record();
+    // Appended as they are: the record's lists are the saved truth.
+    for (const std::string& id : record->ListPlayerCollectionItemID)
+        thisPlayerCollectedItem._list.push_back(id);
+    for (const std::string& id : record->ListPlayerUsedCollectionItemID) thisUsedItem._list.push_back(id);
+    TheDataManager::DebugLog("LOAD DATA: done!!!");
+}
+
+void TheCollectedItemManager::HandleOnCollectItem(CollectedItem* item) {
+    if (!item) return;
+    thisPlayerCollectedItem.AddItem(item->strId);
+    if (TheDataManager::ThePlayerData* record = Record()) record->AddToListCollectionItem(item->strId);
+    TraceItem("collect", item->strId);
+}
+
+void TheCollectedItemManager::HandleOnUsedItem(CollectedItem* item) {
+    if (!item) return;
+    if (!item->isDontDetroyWhenUse) {
+        thisPlayerCollectedItem.RemoveItem(item->strId);
+        if (TheDataManager::ThePlayerData* record = Record())
+            record->RemoveFromListCollectionItem(item->strId);
+        thisUsedItem.AddItem(item->strId);
+        if (TheDataManager::ThePlayerData* record = Record()) record->AddToListUsedItem(item->strId);
+    }
+    TraceItem("use", item->strId);
+    if (CURRENT_ITEM_TO_USE() == item) CURRENT_ITEM_TO_USE(nullptr);
+    // Every use ends with nothing shown as selected.
+    TheEventManager::PostEvent_OnSelectedItem(nullptr);
+}
+
+void TheCollectedItemManager::HandleOnResetGame() {
+    thisPlayerCollectedItem = PlayerCollectedItem();
+    thisUsedItem = PlayerCollectedItem();
+}

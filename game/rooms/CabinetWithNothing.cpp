@@ -1,0 +1,11 @@
+#include "game/rooms/CabinetWithNothing.h"
+
+HH_COMPONENT(CabinetWithNothing) {
+    RegisterItemFields(c);
+    c.field("thisUnitCabinet", &CabinetWithNothing::thisUnitCabinet, eng::Required);
+}
+
+void CabinetWithNothing::TouchMe() {
+    PlayTouchingSound();
+    if (UnitCabinet* cabinet = thisUnitCabinet.get()) cabinet->Open(!cabinet->isOpenning(), true);
+}

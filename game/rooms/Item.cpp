@@ -1,0 +1,45 @@
+#include "game/rooms/Item.h"
+
+#include "game/core/TheEventManager.h"
+#include "game/inventory/MainCode_Gameplay.h"
+#include "game/rooms/GameFeedback.h"
+
+HH_COMPONENT(Item) {
+    RegisterItemFields(c);
+}
+
+bool Item::IS_ZOOMING() const {
+    const eng::GameObject* view = objZoomCamera.get();
+    return view && view->activeInHierarchy();
+}
+
+void Item::IS_ZOOMING(bool v) {
+    eng::GameObject* view = objZoomCamera.get();
+    if (view) view->SetActive(v);
+    if (!v) return;
+    if (MainCode_Gameplay* screen = MainCode_Gameplay::GetInstance())
+        screen->thisUIManager.UpdateCameraToCanvas(view ? view->GetComponent<eng::Camera>() : nullptr, true);
+}
+
+void Item::PlayTouchingSound() {
+    feedback::PlayClip(auTouching);
+}
+
+void Item::Clicker() {
+    if (feedback::PopupShowing()) return;
+    if (!isContainZoomCamera() || IS_ZOOMING()) {
+        TouchMe();
+        return;
+    }
+    feedback::PlaySound(feedback::SOUND::zoom_camera);
+    PlayTouchingSound();
+    IS_ZOOMING(true);
+}
+
+void Item::OnEnable() {
+    TheEventManager::OnUsedItem += {this, &Item::HandleOnUsedItem};
+}
+
+void Item::OnDisable() {
+    TheEventManager::OnUsedItem -= {this, &Item::HandleOnUsedItem};
+}

@@ -1,0 +1,14 @@
+#include "game/rooms/RaycastClicker.h"
+
+#include "engine/engine.h"
+#include "game/rooms/GameFeedback.h"
+
+eng::GameObject* RaycastClicker::GetObjCollider(eng::Camera* camera, float x, float y) {
+    if (feedback::PopupShowing() || !camera) return nullptr;
+    vMousePos = camera->ScreenToWorldPoint({x, y});
+    thisHit = {};
+    thisHit.point = vMousePos;
+    if (eng::Engine* e = eng::Engine::currentOrNull()) thisHit.collider = e->OverlapPoint(vMousePos);
+    eng::Collider2D* hit = thisHit.collider.get();
+    return hit ? hit->gameObject() : nullptr;
+}

@@ -1,0 +1,44 @@
+#include "game/rooms/Room.h"
+
+#include "engine/engine.h"
+#include "game/rooms/GameFeedback.h"
+
+HH_COMPONENT(Room) {
+    c.field("eRoom", &Room::eRoom, eng::Required);
+    c.field("isPuzzleRoom", &Room::isPuzzleRoom);
+    c.field("thisCamera", &Room::thisCamera, eng::Required);
+    c.field("objRoom", &Room::objRoom, eng::Required);
+    c.field("thisNextRoom", &Room::thisNextRoom);
+    c.field("thisPreRoom", &Room::thisPreRoom);
+    c.op("Active", &Room::Active);
+    c.op("LoadNextRoom", &Room::LoadNextRoom);
+    c.op("LoadPreRoom", &Room::LoadPreRoom);
+}
+
+void Room::Active(bool act) {
+    if (!act) {
+        if (eng::GameObject* group = objRoom.get()) group->SetActive(false);
+        return;
+    }
+    if (eng::GameObject* group = objRoom.get()) group->SetActive(true);
+    if (TheRoomManager* manager = TheRoomManager::GetInstance()) manager->CURRENT_ROOM(this);
+    if (eng::Engine* e = eng::Engine::currentOrNull())
+        e->trace.emit("room", {{"room", std::string(TheRoomManager::NameOf(eRoom))},
+                               {"object", gameObject() ? gameObject()->name : std::string()}});
+    TheRoomManager::PostEvent_OnLoadedScene(this);
+    if (isPuzzleRoom) feedback::PlaySound(feedback::SOUND::zoom_camera);
+}
+
+void Room::LoadNextRoom() {
+    if (Room* next = thisNextRoom.get()) next->Active(true);
+}
+
+void Room::LoadPreRoom() {
+    if (Room* pre = thisPreRoom.get()) pre->Active(true);
+}
+
+eng::Sequence Room::IeActive(bool act, float time) {
+    eng::Ref<Room> self(this);
+    co_await eng::WaitSeconds{time};
+    if (Room* room = self.get()) room->Active(act);
+}
