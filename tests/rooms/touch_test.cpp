@@ -1,0 +1,145 @@
+// Touch handling: the touch gate of room objects with close-up views, popups that block touches, the
+// ray-cast picker and the skip offer of puzzle screens.
+#include <gtest/gtest.h>
+
+#include "game/rooms/CabinetWithNothing.h"
+#include "game/rooms/Puzzle.h"
+#include "game/rooms/RaycastClicker.h"
+#include "rooms/standard_house.h"
+
+namespace {
+
+using ROOM = TheRoomManager::ROOM;
+
+class Touch : public hhhouse::StandardHouseFixture, public ::testing::Test {
+  protected:
+    bool isOpen(const std::string& cabinet) {
+        return get<UnitCabinet>("/Room1/Group/" + cabinet)->isOpenning();
+    }
+};
+
+// The first touch only opens the view; the second, through the view's camera, reaches the object.
+TEST_F(Touch, CloseUpTakesTwoTouchesAndTheBackButtonClosesIt) {
+    play();
+    auto* chest = get<CabinetWithNothing>("/Room1/Group/Chest");
+    eng::GameObject* zoom = find("/Room1/Group/Zoom");
+    MainCode_Gameplay::UIManager& ui = screen().thisUIManager;
+    sounds();
+
+    tap("/Room1/Group/Chest");
+    EXPECT_TRUE(chest->IS_ZOOMING());
+    EXPECT_FALSE(isOpen("Chest"));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"fx_zoom", "touch"}));
+    EXPECT_EQ(ui.thisCanvas->renderCamera.get(), zoom->GetComponent<eng::Camera>());
+    EXPECT_EQ(ui.thisZoomingCamera.get(), zoom->GetComponent<eng::Camera>());
+    EXPECT_TRUE(ui.buBack->gameObject()->activeSelf());
+    EXPECT_FALSE(ui.buGoToNextRoom->gameObject()->activeSelf());
+    EXPECT_FALSE(ui.buGoToPreRoom->gameObject()->activeSelf());
+
+    tap("/Room1/Group/Chest");
+    EXPECT_TRUE(isOpen("Chest"));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"touch", "open"}));
+
+    press("Back");
+    EXPECT_FALSE(zoom->activeSelf());
+    EXPECT_FALSE(chest->IS_ZOOMING());
+    EXPECT_EQ(ui.thisCanvas->renderCamera.get(), rooms().CURRENT_ROOM()->CAMERA());
+    EXPECT_EQ(ui.thisZoomingCamera.get(), nullptr);
+    EXPECT_FALSE(ui.buBack->gameObject()->activeSelf());
+    EXPECT_TRUE(ui.buGoToNextRoom->gameObject()->activeSelf());
+    EXPECT_TRUE(isOpen("Chest"));
+}
+
+TEST_F(Touch, EnteringARoomClosesAnOpenCloseUp) {
+    play();
+    tap("/Room1/Group/Chest");
+    ASSERT_TRUE(find("/Room1/Group/Zoom")->activeSelf());
+    rooms().GetRoom(ROOM::room_2)->Active(true);
+    EXPECT_FALSE(find("/Room1/Group/Zoom")->activeSelf());
+    EXPECT_FALSE(screen().thisUIManager.buBack->gameObject()->activeSelf());
+}
+
+// Any popup but the loading popup blocks touches on room objects.
+TEST_F(Touch, PopupsBlockTouchesButTheLoadingPopupDoesNot) {
+    play();
+    popups().Show(TheUIManager::POP_UP::setting);
+    ASSERT_TRUE(popups().IS_SHOWING);
+    sounds();
+    tap("/Room1/Group/Drawer");
+    tap("/Room1/Group/Chest");
+    EXPECT_FALSE(isOpen("Drawer"));
+    EXPECT_FALSE(get<CabinetWithNothing>("/Room1/Group/Chest")->IS_ZOOMING());
+    EXPECT_TRUE(sounds().empty());
+
+    popups().Hide(TheUIManager::POP_UP::setting, 0);
+    frames(2);
+    popups().Show(TheUIManager::POP_UP::loading);
+    ASSERT_FALSE(popups().IS_SHOWING);
+    tap("/Room1/Group/Drawer");
+    EXPECT_TRUE(isOpen("Drawer"));
+}
+
+TEST_F(Touch, PickerFindsTheFrontMostObjectAndNothingWhileAPopupShows) {
+    play();
+    eng::Camera* cam = rooms().CURRENT_ROOM()->CAMERA();
+    RaycastClicker picker;
+    const eng::Vec2 drawer = cam->WorldToScreenPoint(find("/Room1/Group/Drawer")->position());
+    EXPECT_EQ(picker.GetObjCollider(cam, drawer.x, drawer.y), find("/Room1/Group/Drawer"));
+    EXPECT_EQ(picker.thisHit.collider->gameObject(), find("/Room1/Group/Drawer"));
+    EXPECT_NEAR(picker.vMousePos.x, -4.5f, 1e-3);
+
+    // Outside every collider: none, and the world point is still recorded.
+    const eng::Vec2 outside = cam->WorldToScreenPoint({0, 30});
+    EXPECT_EQ(picker.GetObjCollider(cam, outside.x, outside.y), nullptr);
+    EXPECT_FALSE(picker.thisHit);
+    EXPECT_NEAR(picker.vMousePos.y, 30, 1e-3);
+
+    EXPECT_EQ(picker.GetObjCollider(nullptr, drawer.x, drawer.y), nullptr);
+    popups().Show(TheUIManager::POP_UP::setting);
+    EXPECT_EQ(picker.GetObjCollider(cam, drawer.x, drawer.y), nullptr);
+}
+
+// A skippable puzzle offers the skip button while its room is shown; one without a price never
+// touches the button.
+TEST_F(Touch, SkipButtonFollowsTheSkippablePuzzle) {
+    play();
+    MainCode_Gameplay::UIManager& ui = screen().thisUIManager;
+    auto* clock = get<Puzzle>("/Clock/Group/Screen");
+    rooms().GetRoom(ROOM::clock_puzzle)->Active(true);
+    EXPECT_TRUE(ui.buSkipPuzzle->gameObject()->activeSelf());
+    EXPECT_EQ(ui.puzzleToSkip.get(), clock);
+    ASSERT_NE(clock->SKIP_DATA(), nullptr);
+    EXPECT_EQ(clock->SKIP_DATA()->iPRICE_GEM(), 3);
+
+    rooms().GetRoom(ROOM::room_1)->Active(true);
+    EXPECT_FALSE(ui.buSkipPuzzle->gameObject()->activeSelf());
+    EXPECT_EQ(ui.puzzleToSkip.get(), clock);  // remembered
+
+    // Shown by hand: the room without a price leaves it alone when entered and left.
+    ui.ShowSkipPuzzle(true, nullptr);
+    rooms().GetRoom(ROOM::room_3)->Active(true);
+    EXPECT_TRUE(ui.buSkipPuzzle->gameObject()->activeSelf());
+    rooms().GetRoom(ROOM::room_1)->Active(true);
+    EXPECT_TRUE(ui.buSkipPuzzle->gameObject()->activeSelf());
+}
+
+TEST_F(Touch, SkipButtonOpensTheSkipPopupWithItsPuzzle) {
+    play();
+    Puzzle* handed = nullptr;
+    MainCode_Gameplay::setSkipPuzzle = [&](Puzzle* p) { handed = p; };
+    rooms().GetRoom(ROOM::clock_puzzle)->Active(true);
+    press("Skip");
+    EXPECT_EQ(handed, get<Puzzle>("/Clock/Group/Screen"));
+    // The skip popup is not in this house: showing it does nothing.
+    EXPECT_FALSE(popups().IS_SHOWING);
+}
+
+// Skipping goes through SetFinish, so a skipped puzzle sounds like a solved one.
+TEST_F(Touch, FinishingAPuzzlePlaysTheSuccessSound) {
+    play();
+    sounds();
+    get<Puzzle>("/Clock/Group/Screen")->SetFinish();
+    EXPECT_EQ(sounds(), std::vector<std::string>{"fx_finish"});
+}
+
+}  // namespace
