@@ -13,7 +13,9 @@ namespace eng::analytics {
 
 namespace {
 
-std::string joinPath(const std::string& dir) { return dir.empty() ? std::string() : dir + "/" + kFileName; }
+std::string joinPath(const std::string& dir) {
+    return dir.empty() ? std::string() : dir + "/" + kFileName;
+}
 
 // Opens the file for appending (created if missing); -1 and errno on failure.
 int openForAppend(const std::string& file) {

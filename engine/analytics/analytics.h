@@ -14,7 +14,7 @@ inline constexpr const char* kFileName = "analytics.jsonl";
 inline constexpr const char* kAvailable = "available";
 
 class Service {
-public:
+  public:
     // `dataDir` empty: no data folder, so nothing can be written (the check says so).
     explicit Service(std::string dataDir);
     ~Service();  // waits for a check still running
@@ -37,7 +37,7 @@ public:
     // The check itself, synchronous (what the worker runs).
     static std::string Check(const std::string& dataDir);
 
-private:
+  private:
     std::string dir_;
     std::string file_;
     std::thread worker_;

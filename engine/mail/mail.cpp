@@ -14,7 +14,9 @@ namespace eng::mail {
 
 namespace {
 
-Result fail(std::string why) { return {false, std::move(why)}; }
+Result fail(std::string why) {
+    return {false, std::move(why)};
+}
 
 bool hasControl(const std::string& s, bool allowTab) {
     for (unsigned char c : s)
@@ -22,7 +24,9 @@ bool hasControl(const std::string& s, bool allowTab) {
     return false;
 }
 
-bool hasLineBreakOrNul(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+bool hasLineBreakOrNul(const std::string& s) {
+    return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
 
 bool isAscii(const std::string& s) {
     for (unsigned char c : s)
@@ -145,7 +149,8 @@ Result CheckServer(const Server& server) {
     }
     if (!ok) return fail("the mail server host is not a host name or an address");
     if (server.port < 1 || server.port > 65535) return fail("the mail server port is out of range");
-    if (server.account.empty() || hasControl(server.account, false)) return fail("no usable mail account name");
+    if (server.account.empty() || hasControl(server.account, false))
+        return fail("no usable mail account name");
     if (server.password.empty()) return fail("no mail password");
     return {true, {}};
 }

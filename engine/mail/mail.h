@@ -14,11 +14,11 @@ class Settings;
 namespace eng::mail {
 
 struct Server {
-    std::string host;      // a host name or an IPv4 address; [v6] in brackets
+    std::string host;  // a host name or an IPv4 address; [v6] in brackets
     int port = 587;
-    std::string account;   // the login name
+    std::string account;  // the login name
     std::string password;
-    std::string caFile;    // a PEM file of trusted CAs; empty: the system's
+    std::string caFile;      // a PEM file of trusted CAs; empty: the system's
     long timeoutMs = 10000;  // the whole exchange, connection included
 };
 
@@ -26,12 +26,12 @@ struct Message {
     std::string from;
     std::string to;
     std::string subject;
-    std::string body;      // line breaks of any kind; sent with CRLF
+    std::string body;  // line breaks of any kind; sent with CRLF
 };
 
 struct Result {
     bool ok = false;
-    std::string error;     // why not; never quotes the password
+    std::string error;  // why not; never quotes the password
     explicit operator bool() const { return ok; }
 };
 
@@ -39,7 +39,7 @@ struct Result {
 inline constexpr const char* kHostSetting = "mail_host";
 inline constexpr const char* kPortSetting = "mail_port";
 inline constexpr const char* kSenderSetting = "mail_sender";
-inline constexpr const char* kAccountSetting = "mail_account";    // default: the sender address
+inline constexpr const char* kAccountSetting = "mail_account";  // default: the sender address
 inline constexpr const char* kPasswordSetting = "mail_password";
 inline constexpr const char* kSubjectSetting = "mail_subject";
 inline constexpr const char* kCaFileSetting = "mail_ca_file";

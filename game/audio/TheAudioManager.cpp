@@ -93,7 +93,9 @@ void TheAudioManager::MusicManager::Play() {
                                 {"muted", _audioSource->mute}});
 }
 
-bool TheAudioManager::MusicManager::isPlaying() const { return _audioSource && _audioSource->isPlaying(); }
+bool TheAudioManager::MusicManager::isPlaying() const {
+    return _audioSource && _audioSource->isPlaying();
+}
 
 // ---- the manager ----
 

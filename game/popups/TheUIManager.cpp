@@ -40,9 +40,13 @@ void TheUIManager::Show(POP_UP _popup) {
     }
 }
 
-void TheUIManager::Show(POP_UP _popup, float _delay) { StartSequence(ShowLater(this, _popup, _delay)); }
+void TheUIManager::Show(POP_UP _popup, float _delay) {
+    StartSequence(ShowLater(this, _popup, _delay));
+}
 
-void TheUIManager::Hide(POP_UP _popup, float fTimeDelay) { StartSequence(HideLater(this, _popup, fTimeDelay)); }
+void TheUIManager::Hide(POP_UP _popup, float fTimeDelay) {
+    StartSequence(HideLater(this, _popup, fTimeDelay));
+}
 
 eng::Sequence TheUIManager::ShowLater(TheUIManager* _self, POP_UP _popup, float _delay) {
     co_await eng::WaitRealSeconds{_delay};
@@ -102,7 +106,9 @@ Popup* TheUIManager::GetPopup(POP_UP _popup) const {
     return nullptr;
 }
 
-void TheUIManager::UpdateCameraForUICanvas() { UpdateCameraForUICanvas(eng::Camera::main()); }
+void TheUIManager::UpdateCameraForUICanvas() {
+    UpdateCameraForUICanvas(eng::Camera::main());
+}
 
 void TheUIManager::UpdateCameraForUICanvas(eng::Camera* _camera) {
     eng::Canvas* canvas = thisCanvas.get();
@@ -117,8 +123,12 @@ void TheUIManager::OpenLink(std::string _link) {
     eng::App::OpenURL(_link);
 }
 
-void TheUIManager::HandleOnShowPopup() { IS_SHOWING = IsShowing(); }
-void TheUIManager::HandleOnHidePopup() { IS_SHOWING = IsShowing(); }
+void TheUIManager::HandleOnShowPopup() {
+    IS_SHOWING = IsShowing();
+}
+void TheUIManager::HandleOnHidePopup() {
+    IS_SHOWING = IsShowing();
+}
 
 // ---- lifecycle ----
 

@@ -23,9 +23,15 @@ void Loading::Awake() {
 void Loading::Show(bool _fadein, SPEED _speed) {
     isLoading = true;
     switch (_speed) {
-        case SPEED::slow: fSpeed = fSpeedSlow; break;
-        case SPEED::normal: fSpeed = fSpeedNormal; break;
-        case SPEED::fast: fSpeed = fSpeedFast; break;
+        case SPEED::slow:
+            fSpeed = fSpeedSlow;
+            break;
+        case SPEED::normal:
+            fSpeed = fSpeedNormal;
+            break;
+        case SPEED::fast:
+            fSpeed = fSpeedFast;
+            break;
     }
     bFadeIn = _fadein;
     // The cover starts its fade at once; the text keeps the alpha it has.

@@ -24,10 +24,13 @@ eng::mail::Result EmailSender::SendText(const std::string& phoneNumber) {
     return SendWith(info ? info->strEmailReport : std::string(), {}, "Subject", {}, false);
 }
 
-void EmailSender::SendEmailFromForm() { SendEmail(); }
+void EmailSender::SendEmailFromForm() {
+    SendEmail();
+}
 
-eng::mail::Result EmailSender::SendWith(const std::string& from, const std::string& to, const std::string& subject,
-                                        const std::string& body, bool senderFromSettings) {
+eng::mail::Result EmailSender::SendWith(const std::string& from, const std::string& to,
+                                        const std::string& subject, const std::string& body,
+                                        bool senderFromSettings) {
     const eng::Settings settings = eng::Settings::Load(eng::App::dataPath());
     for (const std::string& e : settings.errors()) eng::Log::Error("SETTINGS: " + e);
     eng::mail::Setup setup = eng::mail::LoadSetup(settings);

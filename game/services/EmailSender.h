@@ -4,9 +4,9 @@
 // until the server has accepted the mail or the attempt failed (at most about the time-out).
 #include <string>
 
+#include "engine/components.h"  // ui.h needs Camera complete
 #include "engine/mail/mail.h"
 #include "engine/registry.h"
-#include "engine/components.h"  // ui.h needs Camera complete
 #include "engine/ui.h"
 
 class EmailSender : public eng::Component {

@@ -13,17 +13,30 @@ void open(const std::string& _link) {
 
 }  // namespace
 
-void OpenStoreLink(const InfoGame& _info) { open(_info.strLinkMoreGame); }
-void OpenTalvikWeb(const InfoGame& _info) { open(_info.strWebsite); }
-void OpenGameLink(const InfoGame& _info) { open(_info.strLinkLike); }
-void OpenFacebook(const InfoGame& _info) { open(_info.strFacebook); }
-void SentContactMail(const InfoGame& _info) { eng::App::OpenURL(ContactMailURL(_info)); }
+void OpenStoreLink(const InfoGame& _info) {
+    open(_info.strLinkMoreGame);
+}
+void OpenTalvikWeb(const InfoGame& _info) {
+    open(_info.strWebsite);
+}
+void OpenGameLink(const InfoGame& _info) {
+    open(_info.strLinkLike);
+}
+void OpenFacebook(const InfoGame& _info) {
+    open(_info.strFacebook);
+}
+void SentContactMail(const InfoGame& _info) {
+    eng::App::OpenURL(ContactMailURL(_info));
+}
 
 std::string ContactMailPlatformName() {
     switch (eng::App::platform()) {
-        case eng::Platform::Android: return "Android";
-        case eng::Platform::IPhone: return "IPhone";
-        case eng::Platform::Desktop: return "Linux";
+        case eng::Platform::Android:
+            return "Android";
+        case eng::Platform::IPhone:
+            return "IPhone";
+        case eng::Platform::Desktop:
+            return "Linux";
     }
     return "Linux";
 }
@@ -58,8 +71,10 @@ std::string MyEscapeURL(const std::string& text) {
     std::string out;
     out.reserve(step.size() + step.size() / 4);
     for (char c : step) {
-        if (c == '+') out += "%20";
-        else out += c;
+        if (c == '+')
+            out += "%20";
+        else
+            out += c;
     }
     return out;
 }

@@ -3,7 +3,9 @@
 #include "engine/engine.h"
 #include "engine/services.h"
 
-HH_COMPONENT(TheAnalyticsManager) { c.op("PostEvent", &TheAnalyticsManager::PostEvent); }
+HH_COMPONENT(TheAnalyticsManager) {
+    c.op("PostEvent", &TheAnalyticsManager::PostEvent);
+}
 
 namespace {
 
@@ -16,9 +18,15 @@ std::unique_ptr<eng::analytics::Service> makeService() {
 void TheAnalyticsManager::PostEvent(USER_PROPERTIES event) {
     const char* name = nullptr;
     switch (event) {
-        case USER_PROPERTIES::video_reward: name = "video_reward"; break;
-        case USER_PROPERTIES::complete: name = "complete"; break;
-        case USER_PROPERTIES::skip_puzzle_with_gem: name = "skip_puzzle_with_gem"; break;
+        case USER_PROPERTIES::video_reward:
+            name = "video_reward";
+            break;
+        case USER_PROPERTIES::complete:
+            name = "complete";
+            break;
+        case USER_PROPERTIES::skip_puzzle_with_gem:
+            name = "skip_puzzle_with_gem";
+            break;
     }
     if (!name) return;
     try {
@@ -41,6 +49,7 @@ void TheAnalyticsManager::Start() {
 
 void TheAnalyticsManager::Update() {
     if (!service_) return;
-    if (std::optional<std::string> status = service_->TakeCheckResult(); status && *status != eng::analytics::kAvailable)
+    if (std::optional<std::string> status = service_->TakeCheckResult();
+        status && *status != eng::analytics::kAvailable)
         eng::Log::Error("analytics: could not resolve all dependencies: " + *status);
 }

@@ -10,14 +10,21 @@ HH_RECORD_NAMED(TheGameStoreManager::GameLink, "GameLink") {
     c.field("strAppstoreLink", &TheGameStoreManager::GameLink::strAppstoreLink);
 }
 
-HH_COMPONENT(TheGameStoreManager) { c.field("LIST", &TheGameStoreManager::LIST); }
+HH_COMPONENT(TheGameStoreManager) {
+    c.field("LIST", &TheGameStoreManager::LIST);
+}
 
 void TheGameStoreManager::GameLink::OpenLink() const {
     std::string link;
     switch (eng::App::platform()) {
-        case eng::Platform::Android: link = strGooglePlayLink; break;
-        case eng::Platform::IPhone: link = strAppstoreLink; break;
-        case eng::Platform::Desktop: return;
+        case eng::Platform::Android:
+            link = strGooglePlayLink;
+            break;
+        case eng::Platform::IPhone:
+            link = strAppstoreLink;
+            break;
+        case eng::Platform::Desktop:
+            return;
     }
     if (!link.empty()) eng::App::OpenURL(link);
 }
@@ -25,16 +32,23 @@ void TheGameStoreManager::GameLink::OpenLink() const {
 void TheGameStoreManager::GameLink::SetIcon(eng::Image* image) const {
     if (!image) return;
     switch (eng::App::platform()) {
-        case eng::Platform::Android: image->sprite = sprGooglePlayIcon; break;
-        case eng::Platform::IPhone: image->sprite = sprAppleIcon; break;
-        case eng::Platform::Desktop: break;
+        case eng::Platform::Android:
+            image->sprite = sprGooglePlayIcon;
+            break;
+        case eng::Platform::IPhone:
+            image->sprite = sprAppleIcon;
+            break;
+        case eng::Platform::Desktop:
+            break;
     }
 }
 
 const eng::Sprite* TheGameStoreManager::GameLink::GetIcon(STORE store) const {
     switch (store) {
-        case STORE::google_play: return sprGooglePlayIcon;
-        case STORE::appstore: return sprAppleIcon;
+        case STORE::google_play:
+            return sprGooglePlayIcon;
+        case STORE::appstore:
+            return sprAppleIcon;
     }
     return nullptr;
 }

@@ -11,13 +11,16 @@ namespace {
 using hhpop::SOUND;
 using hhpop::World;
 
-TheAudioManager& audio() { return *TheAudioManager::GetInstance(); }
+TheAudioManager& audio() {
+    return *TheAudioManager::GetInstance();
+}
 
 // The last volume the mixer was told for a voice (its start or a later change).
 float voiceVolume(const eng::HeadlessBackend& b, uint64_t voice) {
     float v = -1;
     for (const eng::AudioCommand& c : b.audioLog)
-        if (c.voice == voice && (c.kind == eng::AudioCommand::Play || c.kind == eng::AudioCommand::SetVolume)) v = c.volume;
+        if (c.voice == voice && (c.kind == eng::AudioCommand::Play || c.kind == eng::AudioCommand::SetVolume))
+            v = c.volume;
     return v;
 }
 
@@ -162,9 +165,9 @@ TEST(Audio, AReplacedRecordLeavesTheSourcesAsTheyWere) {
     w.tick();
     audio().SOUND.Mute(true);
     TheDataManager::GetInstance()->PLAYER_DATA = std::make_shared<TheDataManager::ThePlayerData>();
-    EXPECT_FALSE(audio().SOUND.Mute());                // the record's flag
-    EXPECT_TRUE(audio().SOUND._audioSource->mute);     // the source keeps its state
-    audio().SOUND.Mute(!audio().SOUND.Mute());         // the settings toggle writes the inverse
+    EXPECT_FALSE(audio().SOUND.Mute());             // the record's flag
+    EXPECT_TRUE(audio().SOUND._audioSource->mute);  // the source keeps its state
+    audio().SOUND.Mute(!audio().SOUND.Mute());      // the settings toggle writes the inverse
     EXPECT_TRUE(TheDataManager::GetInstance()->PLAYER_DATA->bSoundMuted);
 }
 

@@ -37,14 +37,17 @@ inline std::string field(const std::string& line, const std::string& name) {
     return line.substr(at, end - at);
 }
 
-inline uint64_t frameOf(const std::string& line) { return std::stoull(field(line, "frame")); }
+inline uint64_t frameOf(const std::string& line) {
+    return std::stoull(field(line, "frame"));
+}
 
 // A popup panel with a close button "Back" below it.
 inline std::string panel(const std::string& name, const std::string& id) {
     return R"({"name": ")" + name + R"(", "active": false,
         "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                        {"type": "Image", "color": "#202020"},
-                       {"type": "Popup", "ePopup": ")" + id + R"(", "buBack": "Back"}],
+                       {"type": "Popup", "ePopup": ")" +
+           id + R"(", "buBack": "Back"}],
         "children": [{"name": "Back", "position": [0, -200],
                       "components": [{"type": "RectTransform", "sizeDelta": [200, 80]},
                                      {"type": "Image", "color": "#806060"}, {"type": "Button"}]}]})";
@@ -63,8 +66,9 @@ inline std::string popupCanvas(float fadeSpeed) {
                                                        {"type": "Image", "color": "#000000"}]},
                       {"name": "Text", "components": [{"type": "RectTransform", "sizeDelta": [300, 60]},
                                                       {"type": "Text", "text": "Loading..."}]}]},
-        )" + panel("Setting", "setting") + ",\n" + panel("Hint", "hint") + ",\n" + panel("RateUs", "rate_us") + ",\n" +
-           panel("Tutorial", "tutorial") + ",\n" + panel("NoInternet", "no_internet") + R"(
+        )" +
+           panel("Setting", "setting") + ",\n" + panel("Hint", "hint") + ",\n" + panel("RateUs", "rate_us") +
+           ",\n" + panel("Tutorial", "tutorial") + ",\n" + panel("NoInternet", "no_internet") + R"(
       ]})";
 }
 
@@ -91,7 +95,7 @@ struct WorldOptions {
 };
 
 class World : public hhtest::EngineFixture {
-public:
+  public:
     explicit World(WorldOptions o = {}) : options_(o) {
         dir.write("content/sounds.json", kSounds);
         prefab("PopupCanvas", popupCanvas(o.fadeSpeed));
@@ -106,8 +110,12 @@ public:
         scene("Gameplay", R"({"objects": [
             {"name": "GameplayCamera", "components": [{"type": "Camera", "isMainCamera": true}]},
             {"name": "PopupCanvas", "prefab": "PopupCanvas"}]})");
-        scene("End", R"({"objects": [{"name": "EndCamera", "components": [{"type": "Camera", "isMainCamera": true}]}]})");
-        scene("Trailer", R"({"objects": [{"name": "TrailerCamera", "components": [{"type": "Camera", "isMainCamera": true}]}]})");
+        scene(
+            "End",
+            R"({"objects": [{"name": "EndCamera", "components": [{"type": "Camera", "isMainCamera": true}]}]})");
+        scene(
+            "Trailer",
+            R"({"objects": [{"name": "TrailerCamera", "components": [{"type": "Camera", "isMainCamera": true}]}]})");
     }
     ~World() {
         if (engine) engine->shutdown();
@@ -150,21 +158,23 @@ public:
         engine->tick();
     }
 
-private:
+  private:
     WorldOptions options_;
 };
 
 // Counts a MyGameEvent while alive.
 class Counter {
-public:
-    explicit Counter(GameEvent<TheEventManager::MyGameEvent>& e) : event_(e) { event_ += {this, &Counter::Hit}; }
+  public:
+    explicit Counter(GameEvent<TheEventManager::MyGameEvent>& e) : event_(e) {
+        event_ += {this, &Counter::Hit};
+    }
     ~Counter() { event_ -= {this, &Counter::Hit}; }
     Counter(const Counter&) = delete;
     Counter& operator=(const Counter&) = delete;
     void Hit() { ++count; }
     int count = 0;
 
-private:
+  private:
     GameEvent<TheEventManager::MyGameEvent>& event_;
 };
 

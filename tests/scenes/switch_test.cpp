@@ -11,7 +11,8 @@ using hhpop::SCENE;
 using hhpop::World;
 
 // The frame of the first trace event `event` whose field `name` is `value` (0 if none).
-uint64_t firstFrame(const World& w, const std::string& event, const std::string& name, const std::string& value) {
+uint64_t firstFrame(const World& w, const std::string& event, const std::string& name,
+                    const std::string& value) {
     for (const std::string& l : w.engine->trace.events(event))
         if (hhpop::field(l, name) == value) return frameOf(l);
     return 0;
@@ -38,7 +39,7 @@ TEST(SceneSwitch, TimingIsCountedInFramesAsTheFadeAndCountdownGiveIt) {
         if (!w.loading().bFadeIn) fadingOut = true;
         if (fadingOut && !transparentAt && !w.loading().IS_LOADING()) transparentAt = n;
     }
-    EXPECT_EQ(opaqueAt, 50u);       // 50 frames to black at the normal speed
+    EXPECT_EQ(opaqueAt, 50u);        // 50 frames to black at the normal speed
     EXPECT_EQ(countdownOutAt, 51u);  // the countdown falls below 0 on the 51st fixed step
     // Activation in the frame of the 51st step; the new scene starts in the next, the fade back
     // begins there and takes 51 frames.
@@ -70,7 +71,8 @@ TEST(SceneSwitch, TheFastAndSlowFadesTakeTheirFrameCounts) {
                 w.tick();
                 ++frames;
             }
-            EXPECT_EQ(frames, fadein ? c.in : c.out) << "speed " << static_cast<int>(c.speed) << " fadein " << fadein;
+            EXPECT_EQ(frames, fadein ? c.in : c.out)
+                << "speed " << static_cast<int>(c.speed) << " fadein " << fadein;
         }
     }
 }

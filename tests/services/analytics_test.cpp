@@ -25,7 +25,8 @@ std::vector<std::string> errors(const eng::Engine& e) {
 void waitForCheck(eng::Engine& engine, TheAnalyticsManager& m) {
     engine.tick();
     ASSERT_NE(m.service(), nullptr);
-    for (int i = 0; i < 2000 && m.service()->checking(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && m.service()->checking(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_FALSE(m.service()->checking()) << "the dependency check never finished";
     engine.tick();
 }
@@ -53,7 +54,8 @@ TEST(Analytics, APostedEventIsOneJsonLineWithItsParameter) {
     EXPECT_TRUE(f.manager->gameObject()->survivesLoads());
 
     f.manager->PostEvent(USER_PROPERTIES::complete);
-    EXPECT_EQ(data.read("data/analytics.jsonl"), "{\"event\":\"complete\",\"parameters\":{\"complete\":\"complete\"}}\n");
+    EXPECT_EQ(data.read("data/analytics.jsonl"),
+              "{\"event\":\"complete\",\"parameters\":{\"complete\":\"complete\"}}\n");
     const auto traced = f.engine->trace.events("analytics");
     ASSERT_EQ(traced.size(), 1u);
     EXPECT_NE(traced[0].find("\"event\":\"complete\",\"parameter\":\"complete\",\"value\":\"complete\""),
@@ -64,7 +66,8 @@ TEST(Analytics, APostedEventIsOneJsonLineWithItsParameter) {
     f.manager->PostEvent(static_cast<USER_PROPERTIES>(7));  // not an event of the game: nothing
     EXPECT_EQ(data.read("data/analytics.jsonl"),
               "{\"event\":\"complete\",\"parameters\":{\"complete\":\"complete\"}}\n"
-              "{\"event\":\"skip_puzzle_with_gem\",\"parameters\":{\"skip_puzzle_with_gem\":\"skip_puzzle_with_gem\"}}\n"
+              "{\"event\":\"skip_puzzle_with_gem\",\"parameters\":{\"skip_puzzle_with_gem\":\"skip_puzzle_"
+              "with_gem\"}}\n"
               "{\"event\":\"video_reward\",\"parameters\":{\"video_reward\":\"video_reward\"}}\n");
     EXPECT_EQ(f.engine->trace.count("analytics"), 3u);
 }

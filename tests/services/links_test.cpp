@@ -20,12 +20,13 @@ TEST(MyEscapeURL, EscapesAsTheMailAppExpects) {
         {"", ""},
         {"Hi Talvik, \n", "Hi%20Talvik%2c%20%0a"},
         {"a b", "a%20b"},
-        {"1+1", "1%2b1"},                                 // a plus of the text is not a space
-        {"a&b?c=d", "a%26b%3fc%3dd"},                     // the mail app gets the whole text
-        {"@&;:<>=?\"'/\\!#%+$,{}|^[]`", "%40%26%3b%3a%3c%3e%3d%3f%22%27%2f%5c%21%23%25%2b%24%2c%7b%7d%7c%5e%5b%5d%60"},
-        {"AZaz09-_.~*()", "AZaz09-_.~*()"},               // everything else stays
+        {"1+1", "1%2b1"},              // a plus of the text is not a space
+        {"a&b?c=d", "a%26b%3fc%3dd"},  // the mail app gets the whole text
+        {"@&;:<>=?\"'/\\!#%+$,{}|^[]`",
+         "%40%26%3b%3a%3c%3e%3d%3f%22%27%2f%5c%21%23%25%2b%24%2c%7b%7d%7c%5e%5b%5d%60"},
+        {"AZaz09-_.~*()", "AZaz09-_.~*()"},  // everything else stays
         {"\t\r\x7f", "%09%0d%7f"},
-        {"\xc3\xa9t\xc3\xa9", "%c3%a9t%c3%a9"},           // UTF-8 bytes, lower-case hex
+        {"\xc3\xa9t\xc3\xa9", "%c3%a9t%c3%a9"},  // UTF-8 bytes, lower-case hex
         {std::string("a\0b", 3), "a%00b"},
     };
     for (const Escape& c : cases) EXPECT_EQ(MyEscapeURL(c.text), c.escaped) << c.text;
@@ -96,7 +97,8 @@ TEST(InfoGameLinks, EachOpensItsOwnLinkAndAnEmptyLinkNothing) {
 
 TEST(OtherGames, LinksAndIconsFollowThePlatform) {
     hhtest::TempDir dir;
-    dir.write("content/sprites.json", R"({"gp": {"shape": "rect"}, "apple": {"shape": "circle"}, "old": {"shape": "rect"}})");
+    dir.write("content/sprites.json",
+              R"({"gp": {"shape": "rect"}, "apple": {"shape": "circle"}, "old": {"shape": "rect"}})");
     struct Case {
         eng::Platform platform;
         std::string opened;  // empty: nothing
