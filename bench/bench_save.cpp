@@ -17,21 +17,22 @@ namespace {
 
 using ThePlayerData = TheDataManager::ThePlayerData;
 
-// A record late in a game: most items taken or used, every container touched, hints bought.
-ThePlayerData fullRecord() {
+// A record late in a game: most items taken or used, every container touched, hints bought. The
+// benchmarks run it at two sizes: 40 containers (about the house's count) and a generous 80.
+ThePlayerData fullRecord(int containers = 80) {
     ThePlayerData r;
     r.Init();
     r.iPlayingTime = 12;
     r.iPlayerGem = 37;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < containers / 2; ++i)
         r.ListPlayerCollectionItemID.push_back("room_" + std::to_string(i % 9) + "_item_" +
                                                std::to_string(i));
-    for (int i = 0; i < 25; ++i)
+    for (int i = 0; i < containers / 3; ++i)
         r.ListPlayerUsedCollectionItemID.push_back("room_" + std::to_string(i % 9) + "_used_" +
                                                    std::to_string(i));
-    for (int i = 0; i < 80; ++i)
+    for (int i = 0; i < containers; ++i)
         r.SetStatus("R" + std::to_string(i % 9) + "_CABINET_DOOR_" + std::to_string(i), i % 2 == 0);
-    for (int i = 0; i < 30; ++i) r.LIST_HINT_SHOWS.push_back("hint_" + std::to_string(i));
+    for (int i = 0; i < containers * 3 / 8; ++i) r.LIST_HINT_SHOWS.push_back("hint_" + std::to_string(i));
     for (auto& s : *r.R8_MIRROR_SHELL_CANDLE_ID) s = "candle_white";
     for (auto& s : *r.EVILGATE_SHELL_RED_CANDLE_ID) s = "candle_red";
     for (auto& s : *r.R2_MINI_TRACK_ANIMAL_ID) s = "animal_cat";
@@ -45,7 +46,7 @@ std::string tempFolder() {
 }
 
 void BM_RecordToFileText(benchmark::State& state) {
-    const ThePlayerData r = fullRecord();
+    const ThePlayerData r = fullRecord(static_cast<int>(state.range(0)));
     size_t bytes = 0;
     for (auto _ : state) {
         std::string text = TheEncryptionManager::EncryptData(r.ToXml());
@@ -56,10 +57,10 @@ void BM_RecordToFileText(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(bytes);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_RecordToFileText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordToFileText)->Unit(benchmark::kMicrosecond)->ArgName("containers")->Arg(40)->Arg(80);
 
 void BM_FileTextToRecord(benchmark::State& state) {
-    const std::string text = *fullRecord().ToSaveFileText();
+    const std::string text = *fullRecord(static_cast<int>(state.range(0))).ToSaveFileText();
     for (auto _ : state) {
         auto r = ThePlayerData::FromSaveFileText(text);
         if (!r) state.SkipWithError("the record did not read back");
@@ -68,20 +69,20 @@ void BM_FileTextToRecord(benchmark::State& state) {
     state.SetLabel("goal: <= 50 us");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_FileTextToRecord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FileTextToRecord)->Unit(benchmark::kMicrosecond)->ArgName("containers")->Arg(40)->Arg(80);
 
 // The two halves apart, to see where the time goes.
 void BM_RecordToXml(benchmark::State& state) {
-    const ThePlayerData r = fullRecord();
+    const ThePlayerData r = fullRecord(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(r.ToXml());
 }
-BENCHMARK(BM_RecordToXml)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordToXml)->Unit(benchmark::kMicrosecond)->ArgName("containers")->Arg(40)->Arg(80);
 
 void BM_XmlToRecord(benchmark::State& state) {
-    const std::string xml = fullRecord().ToXml();
+    const std::string xml = fullRecord(static_cast<int>(state.range(0))).ToXml();
     for (auto _ : state) benchmark::DoNotOptimize(ThePlayerData::FromXml(xml));
 }
-BENCHMARK(BM_XmlToRecord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XmlToRecord)->Unit(benchmark::kMicrosecond)->ArgName("containers")->Arg(40)->Arg(80);
 
 // Temporary file, checked writes, fsync, close, rename, fsync of the folder.
 void BM_AtomicWriteWithRename(benchmark::State& state) {

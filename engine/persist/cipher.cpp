@@ -4,14 +4,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 
 namespace eng {
 namespace {
-
-bool isBase64Char(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
 
 bool isAsciiSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -88,10 +85,10 @@ CipherResult Base64Decode(std::string_view text) {
     if (text.size() > static_cast<size_t>(INT_MAX)) return fail("the Base64 text is too long");
     size_t pad = 0;
     if (text.back() == '=') pad = text[text.size() - 2] == '=' ? 2 : 1;
-    for (size_t i = 0; i < text.size() - pad; ++i)
-        if (!isBase64Char(static_cast<unsigned char>(text[i])))
-            return fail("the text is not Base64 (a character outside the alphabet at " + std::to_string(i) +
-                        ")");
+    // EVP_DecodeBlock refuses every character outside the alphabet but takes '=' anywhere as zero bits,
+    // so padding is checked here: only as the last one or two characters.
+    if (std::memchr(text.data(), '=', text.size() - pad) != nullptr)
+        return fail("the text is not Base64 (padding before the end)");
     std::string out(text.size() / 4 * 3, '\0');
     int n =
         EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
