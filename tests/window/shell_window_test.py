@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Window tests of the game's shell: the menu, the settings popup over it and the ending as a player
+sees them in a real window, and a real click on new game that reaches the opening film.
+
+Built on the window harness (window_test.py): a private Xvfb, the game in its window, screenshots
+with ImageMagick and clicks with xdotool. Exit status 77 means a tool is missing and the test is
+skipped. With --keep DIR the screenshots are left there as PPM files.
+"""
+import argparse
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window_test as w  # noqa: E402
+
+# Logical screen pixels of the shipped scenes (canvas 1280x720, one unit a pixel).
+BUTTON_FILL = (0x3A, 0x31, 0x40)
+MENU_NEW_GAME = (640, 422)              # the button's centre
+MENU_NEW_GAME_FILL = (500, 422)         # inside the button, away from its caption
+MENU_SETTINGS = (420, 630)
+MENU_CONTINUE_FILL = (500, 330)         # grey on a first start: half the fill
+SETTINGS_PANEL = (300, 600)             # inside the settings panel, between its buttons
+SETTINGS_MUSIC_FILL = (350, 230)        # the music toggle, white while music plays
+PANEL_FILL = (0x1B, 0x18, 0x21)
+END_RATE_US_FILL = (540, 440)
+FILM_SKIP_FILL = (1092, 48)
+
+
+def keep(shot, folder, name):
+    if not folder:
+        return
+    width, height, rgb = shot
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name + ".ppm"), "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height) + rgb)
+
+
+def start(display, app, work, scene):
+    return w.Game(display, app, work, extra=("--scene", scene))
+
+
+def shown(game, point, colour, what, seconds=10):
+    """Waits until `colour` is at `point` and returns that screenshot."""
+    def ready():
+        shot = game.display.screenshot()
+        return shot if w.near(game.pixel(shot, point), colour, 10) else None
+    return w.wait_for(what + " (stderr: " + game.stderr() + ")", ready, seconds)
+
+
+def menu_ready(game):
+    # The loading bar runs first; the buttons come after it.
+    return shown(game, MENU_NEW_GAME_FILL, BUTTON_FILL, "the menu's buttons")
+
+
+def test_menu(app, work, folder):
+    """The menu after its loading bar: not blank, the buttons drawn, continue grey on a first start."""
+    display = w.Display(1280, 720)
+    game = None
+    try:
+        game = start(display, app, work, "Menu")
+        shot = menu_ready(game)
+        w.not_blank(game, shot)
+        grey = tuple(c // 2 for c in BUTTON_FILL)
+        got = game.pixel(shot, MENU_CONTINUE_FILL)
+        if not w.near(got, grey, 6):
+            raise w.Failure(f"continue is {got}, expected the grey {grey} of a first start")
+        keep(shot, folder, "menu")
+    finally:
+        if game:
+            game.stop()
+        display.close()
+
+
+def test_settings_over_menu(app, work, folder):
+    """A real click on settings: the popup's panel over the darkened menu."""
+    display = w.Display(1280, 720)
+    game = None
+    try:
+        game = start(display, app, work, "Menu")
+        before = menu_ready(game)
+        game.click_at(MENU_SETTINGS)
+        shot = shown(game, SETTINGS_PANEL, PANEL_FILL, "the settings panel")
+        w.not_blank(game, shot)
+        got = game.pixel(shot, SETTINGS_MUSIC_FILL)
+        if not w.near(got, BUTTON_FILL, 10):
+            raise w.Failure(f"the music toggle is {got}, expected {BUTTON_FILL}")
+        # Around the panel the menu is still there, only darker.
+        edge = (100, 400)
+        a, b = game.pixel(before, edge), game.pixel(shot, edge)
+        if not sum(b) < sum(a) or sum(b) == 0 and sum(a) == 0:
+            raise w.Failure(f"the menu beside the panel is {b}, it was {a}: not darkened")
+        if not [e for e in game.events("popup_shown") if e.get("popup") == "setting"]:
+            raise w.Failure("no popup_shown for the settings in the trace")
+        keep(shot, folder, "settings_over_menu")
+    finally:
+        if game:
+            game.stop()
+        display.close()
+
+
+def test_ending(app, work, folder):
+    """The ending scene: not blank, its buttons drawn."""
+    display = w.Display(1280, 720)
+    game = None
+    try:
+        game = start(display, app, work, "End")
+        shot = shown(game, END_RATE_US_FILL, BUTTON_FILL, "the ending's buttons")
+        w.not_blank(game, shot)
+        keep(shot, folder, "ending")
+    finally:
+        if game:
+            game.stop()
+        display.close()
+
+
+def test_new_game_reaches_the_film(app, work, folder):
+    """A real click on new game on a first start: the opening film's scene is loaded and drawn."""
+    display = w.Display(1280, 720)
+    game = None
+    try:
+        game = start(display, app, work, "Menu")
+        menu_ready(game)
+        game.click_at(MENU_NEW_GAME)
+        clicks = w.wait_for("the click in the trace", lambda: game.events("click"))
+        if not clicks[0].get("object", "").endswith("/buNewGame"):
+            raise w.Failure(f"the click went to {clicks[0]}")
+        w.wait_for("the film's scene", lambda: [e for e in game.events("scene") if e.get("name") == "Trailer"], 15)
+        shot = shown(game, FILM_SKIP_FILL, BUTTON_FILL, "the film's skip button once the cover lifts")
+        w.not_blank(game, shot)
+        save = os.path.join(work, "data", "Resources", "VLMR2", "Data", "PlayerData.xml")
+        if not os.path.exists(save):
+            raise w.Failure("no save file after a new game")
+        keep(shot, folder, "film")
+    finally:
+        if game:
+            game.stop()
+        display.close()
+
+
+TESTS = {"menu": test_menu, "settings_over_menu": test_settings_over_menu, "ending": test_ending,
+         "new_game_reaches_the_film": test_new_game_reaches_the_film}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--app", required=True)
+    p.add_argument("--keep", help="leave the screenshots in this folder")
+    p.add_argument("test", choices=sorted(TESTS))
+    args = p.parse_args()
+    w.need_tools()
+    with tempfile.TemporaryDirectory(prefix="hh-shell-window-") as work:
+        try:
+            TESTS[args.test](args.app, work, args.keep)
+        except w.Failure as e:
+            print(f"FAILED {args.test}: {e}")
+            return 1
+    print(f"passed {args.test}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
