@@ -69,7 +69,7 @@ void TheDataManager::Awake() {
     LoadDataPlayer();
 }
 
-bool TheDataManager::ChooseSaveSetup() {
+void TheDataManager::ChooseSaveSetup() {
     PATH_OF_PLAYER_DATA_XML.clear();
     saveBlocked_ = false;
     std::string folder;
@@ -86,7 +86,7 @@ bool TheDataManager::ChooseSaveSetup() {
             break;
     }
     // Without a data folder the path would start at the file system's root: no save location then.
-    if (folder.empty()) return false;
+    if (folder.empty()) return;
 
     eng::Settings settings = eng::Settings::Load(eng::App::dataPath());
     for (const std::string& e : settings.errors()) eng::Log::Error("SETTINGS: " + e);
@@ -96,7 +96,7 @@ bool TheDataManager::ChooseSaveSetup() {
             eng::Log::Error("SERIALZER: the setting " + std::string(kSaveKeySetting) + " (" +
                             settings.SourceOf(kSaveKeySetting) + ") is not usable: " + why +
                             "; the save file is neither read nor written in this run");
-            return false;
+            return;
         }
     } else {
         TheEncryptionManager::ResetKeyText();
@@ -106,7 +106,6 @@ bool TheDataManager::ChooseSaveSetup() {
     // A save cut short by the end of the process leaves its temporary file behind.
     if (size_t stale = eng::RemoveStaleTemporaryFiles(PATH_OF_PLAYER_DATA_XML))
         DebugLog("SERIALZER: REMOVED " + std::to_string(stale) + " UNFINISHED SAVE FILE(S)");
-    return true;
 }
 
 bool TheDataManager::isPlayerDataExits() const {

@@ -34,7 +34,6 @@ class TheDataManager : public MySingleton<TheDataManager> {
         const InfoGame* CURRENT() const { return _current; }
         // The first record of the list that is there and describes `_p`, or nullptr.
         const InfoGame* Get(TheEnumManager::PLATFORM _p) const;
-        TheEnumManager::PLATFORM TARGET_STORE_VALUE() const { return TARGET_STORE; }
 
       private:
         TheEnumManager::PLATFORM TARGET_STORE = TheEnumManager::PLATFORM::google_play;
@@ -106,7 +105,9 @@ class TheDataManager : public MySingleton<TheDataManager> {
     void OnDestroy() override;
 
   private:
-    bool ChooseSaveSetup();
+    // Chooses the save path and takes the save key; leaves the path empty when there is no save location
+    // or no usable key.
+    void ChooseSaveSetup();
     void KeepUnreadableFile(const std::string& why);
 
     bool registered_ = false;
