@@ -1,0 +1,77 @@
+// A player's first evening, end to end on the shipped content: the menu's bar, a new game, the film
+// skipped, the house, the settings from the gameplay screen, back to the menu, continue, quit.
+#include <gtest/gtest.h>
+
+#include "game/popups/settings/Setting.h"
+#include "shell_support.h"
+
+namespace {
+
+using hhshell::Game;
+using hhshell::kMenu;
+using hhshell::popupButton;
+
+// Runs until the loading cover is gone after a switch.
+bool settled(Game& g) {
+    return g.until([&] { return !g.showing(POP_UP::loading); });
+}
+
+TEST(Journey, NewGameFilmHouseSettingsMenuContinueQuit) {
+    HH_REQUIRE_GAMEPLAY();
+    Game g;
+    g.start();
+    g.seconds(2.5);
+    g.tap(kMenu + "/UI/buNewGame");
+    ASSERT_TRUE(g.reachScene("Trailer"));
+    ASSERT_TRUE(settled(g));
+    g.seconds(1);
+    g.tap("/FilmCanvas/SafeArea/buSkip");
+    ASSERT_TRUE(g.reachScene("Gameplay"));
+    ASSERT_TRUE(settled(g));
+    g.seconds(0.5);
+    // Whatever the house shows on a first visit (how to play) is closed with the back key.
+    while (TheUIManager::GetInstance()->IsShowing()) {
+        g.back();
+        g.frames(2);
+    }
+
+    g.tap("/HUD/Panel/buSetting");
+    ASSERT_TRUE(g.showing(POP_UP::setting));
+    g.tap(popupButton("Setting", "buMusic"));
+    g.tap(popupButton("Setting", "buSound"));
+    auto* s = g.get<Setting>(hhshell::kPopups + "/Setting");
+    EXPECT_EQ(s->txtMusic()->text, "Music off");
+    EXPECT_EQ(s->txtSound()->text, "Sound off");
+
+    g.tap(popupButton("Setting", "buMenu"));
+    ASSERT_TRUE(g.until([&] { return g.entered("Menu") == 2u; }));
+    ASSERT_TRUE(settled(g));
+    EXPECT_FALSE(g.showing(POP_UP::setting));
+    g.seconds(2.5);
+    // The game has been into the house: continue is lit and leads back there.
+    EXPECT_FALSE(g.record()->IS_FIRSTTME());
+    EXPECT_EQ(g.get<eng::Image>(kMenu + "/UI/buContinue")->color, eng::Color::white());
+    g.tap(kMenu + "/UI/buContinue");
+    ASSERT_TRUE(g.until([&] { return g.entered("Gameplay") == 2u; }));
+    ASSERT_TRUE(settled(g));
+    g.seconds(0.5);
+    while (TheUIManager::GetInstance()->IsShowing()) {
+        g.back();
+        g.frames(2);
+    }
+
+    g.tap("/HUD/Panel/buSetting");
+    ASSERT_TRUE(g.showing(POP_UP::setting));
+    // The popup remembers nothing itself: the captions come from the record.
+    EXPECT_EQ(s->txtMusic()->text, "Music off");
+    g.tap(popupButton("Setting", "buQuit"));
+    auto saved = g.readSave();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(saved->bMusicMuted);
+    EXPECT_TRUE(saved->bSoundMuted);
+    EXPECT_FALSE(saved->IS_FIRSTTME());
+    g.seconds(0.6);
+    EXPECT_TRUE(g.engine->quitRequested());
+}
+
+}  // namespace
