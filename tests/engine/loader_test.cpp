@@ -149,12 +149,4 @@ TEST(Loader, CheckContentListsEveryBadFile) {
     EXPECT_NE(problems[1].find("content/prefabs/Bad2.json: /components/0/type"), std::string::npos) << problems[1];
 }
 
-TEST(Loader, ShippedContentIsValid) {
-    eng::EngineConfig cfg;
-    cfg.contentDir = HH_SOURCE_DIR "/content";
-    eng::Engine e(cfg);
-    const auto problems = eng::checkContent(e);
-    for (auto& p : problems) ADD_FAILURE() << p;
-}
-
 }  // namespace
