@@ -1,5 +1,6 @@
 #include "game/rooms/UnitCabinet.h"
 
+#include "engine/engine.h"
 #include "engine/registry.h"
 #include "game/data/TheDataManager.h"
 #include "game/rooms/GameFeedback.h"
@@ -46,4 +47,6 @@ void UnitCabinet::Open(bool _act, bool _withSound) {
     if (_withSound) feedback::PlayClip(auClose);
     if (TheDataManager::ThePlayerData* record = Record()) record->SetStatus(strId, _act);
     if (eng::GameObject* hidden = objHidingItem.get()) hidden->SetActive(_act);
+    if (eng::Engine* e = eng::Engine::currentOrNull())
+        e->trace.emit("cabinet", {{"id", strId}, {"open", _act}, {"sound", _withSound}});
 }
