@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/components.h"
 #include "engine/object.h"
 #include "engine/registry.h"
 
 namespace eng {
-
-class Camera;
 
 class Canvas final : public Component {
 public:
