@@ -230,11 +230,17 @@ void MainCode_Gameplay::UIManager::Active(bool act) {
 // ---- the inventory bar ----
 
 void MainCode_Gameplay::CollectItemUI::UpdateUI() {
+    auto holdHiding = [this](bool hold) {
+        for (const eng::Ref<PlayerCollectedItemUI>& s : LIST_ITEM_UI)
+            if (PlayerCollectedItemUI* slot = s.get()) slot->HoldHiding(hold);
+    };
+    holdHiding(true);
     Reset();
     if (const TheCollectedItemManager* inventory = TheCollectedItemManager::GetInstance()) {
         const TheCollectedItemManager::PlayerCollectedItem& held = inventory->thisPlayerCollectedItem;
         for (const std::string& id : held.MAIN_LIST()) Add(held.Get(id));
     }
+    holdHiding(false);
     FitContainer();
     UpdateVerticalNormalizedPosition();
 }
@@ -283,7 +289,10 @@ void MainCode_Gameplay::CollectItemUI::UpdatePoision() {
 }
 
 void MainCode_Gameplay::CollectItemUI::UpdateVerticalNormalizedPosition() {
-    if (owner_) owner_->StartSequence(ScrollToEnd());
+    if (!owner_) return;
+    // Only the last rebuild's scroll matters; an earlier one still waiting would scroll to the same end.
+    if (scrolling_) owner_->StopSequence(scrolling_);
+    scrolling_ = owner_->StartSequence(ScrollToEnd());
 }
 
 eng::Sequence MainCode_Gameplay::CollectItemUI::ScrollToEnd() {

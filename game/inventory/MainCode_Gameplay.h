@@ -85,6 +85,7 @@ class MainCode_Gameplay : public MySingleton<MainCode_Gameplay> {
         void PlaceSlot(PlayerCollectedItemUI& slot, int index);
         void FitContainer();
         MainCode_Gameplay* owner_ = nullptr;
+        eng::SequenceId scrolling_ = 0;
     };
 
     // The main book joins the scene with its own issue; until it registers here the book's slot and

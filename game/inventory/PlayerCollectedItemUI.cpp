@@ -50,7 +50,12 @@ void PlayerCollectedItemUI::DATA(CollectedItem* value) {
     if (eng::Text* number = txtNumber.get()) number->text.clear();
     if (!value) {
         if (eng::Image* icon = imaIcon.get()) icon->color = eng::Color::clear();
-        if (iIndex >= kAlwaysShown) Active(false);
+        if (iIndex >= kAlwaysShown) {
+            if (holdHiding_)
+                hidePending_ = true;
+            else
+                Active(false);
+        }
         return;
     }
     Active(true);
@@ -84,7 +89,15 @@ void PlayerCollectedItemUI::ClickMe() {
 }
 
 void PlayerCollectedItemUI::Active(bool act) {
+    if (act) hidePending_ = false;
     if (eng::GameObject* own = objTrack.get()) own->SetActive(act);
+}
+
+void PlayerCollectedItemUI::HoldHiding(bool hold) {
+    holdHiding_ = hold;
+    if (hold || !hidePending_) return;
+    hidePending_ = false;
+    Active(false);
 }
 
 void PlayerCollectedItemUI::UpdatePoision() {

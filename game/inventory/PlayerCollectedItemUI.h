@@ -34,6 +34,10 @@ class PlayerCollectedItemUI : public eng::Component {
     void Init();
     void ClickMe();
     void Active(bool act);
+    // While the bar rebuilds, an emptied slot past the first three is hidden only if it is still empty
+    // when the rebuild ends: a slot refilled at once is never switched off and on again (each switch
+    // re-subscribes it to the item events).
+    void HoldHiding(bool hold);
     // Puts the frame back at its rest position in the bar.
     void UpdatePoision();
     void HandleOnSellectedItem(CollectedItem* item);
@@ -50,5 +54,7 @@ class PlayerCollectedItemUI : public eng::Component {
 
     eng::Ref<CollectedItem> _data;
     bool bound_ = false;
+    bool holdHiding_ = false;
+    bool hidePending_ = false;
     int listener_ = 0;
 };
