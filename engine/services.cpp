@@ -253,7 +253,12 @@ void Engine::openURL(const std::string& url) {
     trace.emit("url", {{"url", url}});
     // Only a real desktop run opens links; headless runs and the simulated phones record them.
     if (!backend_ || cfg_.platform != Platform::Desktop || std::string(backend_->name()) == "headless") return;
-    // The URL is one argument of xdg-open, never a shell command line.
+    // The URL is one argument of xdg-open, never a shell command line; one that starts with '-' would
+    // read as an option, so it is refused.
+    if (url.empty() || url[0] == '-') {
+        logError("refusing to open a link that is not a URL");
+        return;
+    }
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
