@@ -123,6 +123,18 @@ TEST_F(Cabinets, LockedCabinetSaysLockedUntilTheRightItemIsUsed) {
     EXPECT_EQ(sounds(), std::vector<std::string>{"open"});
 }
 
+// With no elements the lock is complete from the start: the cabinet opens and closes freely, without
+// the touch sound of a free cabinet.
+TEST_F(Cabinets, ALockWithoutElementsNeverLocks) {
+    play();
+    get<ItemElementManager>("/Room1/Group/Box")->ListElement.clear();
+    sounds();
+    tap("/Room1/Group/Box");
+    EXPECT_TRUE(cabinet("/Room1/Group/Box")->isOpenning());
+    EXPECT_EQ(sounds(), std::vector<std::string>{"open"});
+    EXPECT_FALSE(screen().thisUIManager.objTextInfo->activeSelf());
+}
+
 // A reusable item shows its picture in the lock but never counts as used.
 TEST_F(Cabinets, AReusableItemNeverCompletesALock) {
     play();

@@ -50,6 +50,22 @@ TEST_F(Touch, CloseUpTakesTwoTouchesAndTheBackButtonClosesIt) {
     EXPECT_TRUE(isOpen("Chest"));
 }
 
+TEST_F(Touch, OpeningACloseUpClosesTheOneThatWasOpen) {
+    play();
+    eng::GameObject* other = engine->CreateObject("OtherView", find("/Room1/Group"));
+    other->AddComponent<eng::Camera>()->depth = 1;
+    other->SetActive(false);
+    auto* drawer = get<CabinetWithNothing>("/Room1/Group/Drawer");
+    drawer->objZoomCamera = other;
+    tap("/Room1/Group/Chest");
+    ASSERT_TRUE(find("/Room1/Group/Zoom")->activeSelf());
+    drawer->IS_ZOOMING(true);
+    EXPECT_FALSE(find("/Room1/Group/Zoom")->activeSelf());
+    EXPECT_TRUE(other->activeSelf());
+    EXPECT_EQ(screen().thisUIManager.thisZoomingCamera.get(), other->GetComponent<eng::Camera>());
+    EXPECT_EQ(screen().thisUIManager.thisCanvas->renderCamera.get(), other->GetComponent<eng::Camera>());
+}
+
 TEST_F(Touch, EnteringARoomClosesAnOpenCloseUp) {
     play();
     tap("/Room1/Group/Chest");
