@@ -15,6 +15,7 @@
 #include "game/core/TheEventManager.h"
 #include "game/data/TheDataManager.h"
 #include "game/data/TheEncryptionManager.h"
+#include "support/scoped_env.h"
 #include "support/temp_content.h"
 
 namespace hhdata {
@@ -56,27 +57,7 @@ inline std::vector<std::string> besideTheSave(const std::string& savePath) {
     return out;
 }
 
-// Runs a test with the save key's environment variable set (or cleared) and restores it after.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old, had_ = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_.c_str(), old_.c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-  private:
-    std::string name_, old_;
-    bool had_ = false;
-};
+using ScopedEnv = hhtest::ScopedEnv;
 
 // Counts a MyGameEvent while alive.
 struct EventCounter {

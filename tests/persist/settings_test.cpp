@@ -1,3 +1,4 @@
+#include "support/scoped_env.h"
 #include "engine/persist/settings.h"
 
 #include <gtest/gtest.h>
@@ -8,27 +9,7 @@
 
 namespace {
 
-// Sets an environment variable for the length of a test.
-class EnvVar {
-  public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old, had_ = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvVar() {
-        if (had_)
-            setenv(name_.c_str(), old_.c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-  private:
-    std::string name_, old_;
-    bool had_ = false;
-};
+using EnvVar = hhtest::ScopedEnv;
 
 TEST(Settings, NamesTheEnvironmentVariableAfterTheKey) {
     EXPECT_EQ(eng::Settings::EnvironmentName("save_key"), "HOLLOW_HOUSE_SAVE_KEY");
