@@ -104,7 +104,11 @@ eng::Sequence TheCollectedItemManager::LoadData() {
 void TheCollectedItemManager::HandleOnCollectItem(CollectedItem* item) {
     if (!item) return;
     thisPlayerCollectedItem.AddItem(item->strId);
-    if (TheDataManager::ThePlayerData* record = Record()) record->AddToListCollectionItem(item->strId);
+    // The record's lists stay sets like the lists in memory: an id listed twice would come back twice
+    // after a reload, and one use would leave the other copy in the bar.
+    if (TheDataManager::ThePlayerData* record = Record();
+        record && !record->CheckPlayerCollectedItem(item->strId))
+        record->AddToListCollectionItem(item->strId);
     TraceItem("collect", item->strId);
 }
 
@@ -115,7 +119,9 @@ void TheCollectedItemManager::HandleOnUsedItem(CollectedItem* item) {
         if (TheDataManager::ThePlayerData* record = Record())
             record->RemoveFromListCollectionItem(item->strId);
         thisUsedItem.AddItem(item->strId);
-        if (TheDataManager::ThePlayerData* record = Record()) record->AddToListUsedItem(item->strId);
+        if (TheDataManager::ThePlayerData* record = Record();
+            record && !record->CheckPlayerUsedItem(item->strId))
+            record->AddToListUsedItem(item->strId);
     }
     TraceItem("use", item->strId);
     if (CURRENT_ITEM_TO_USE() == item) CURRENT_ITEM_TO_USE(nullptr);

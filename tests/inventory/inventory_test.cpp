@@ -129,13 +129,23 @@ TEST_F(Inventory, UsingMovesTheIdFromHeldToUsedAndClearsTheSelection) {
     EXPECT_EQ(bar(), std::vector<std::string>{"r1_lens"});
 }
 
-TEST_F(Inventory, ASecondTakeOfAHeldIdOnlyGrowsTheRecordList) {
+// A second take of a held id (CollectItem on an item already held) leaves both lists as they were, so
+// a reload cannot bring the id back twice and one use empties it from the bar for good.
+TEST_F(Inventory, ASecondTakeOfAHeldIdChangesNothing) {
     play();
     CollectedItem* key = inventory().GetCollectItemData("r1_key_box");
-    TheEventManager::PostEvent_OnCollectItem(key);
-    TheEventManager::PostEvent_OnCollectItem(key);
+    key->CollectItem();
+    key->CollectItem();
     EXPECT_EQ(held(), std::vector<std::string>{"r1_key_box"});
-    EXPECT_EQ(record().ListPlayerCollectionItemID, (std::vector<std::string>{"r1_key_box", "r1_key_box"}));
+    EXPECT_EQ(record().ListPlayerCollectionItemID, std::vector<std::string>{"r1_key_box"});
+    engine->LoadScene("Boot");
+    stop();
+    play();
+    EXPECT_EQ(bar(), std::vector<std::string>{"r1_key_box"});
+    inventory().GetCollectItemData("r1_key_box")->UseItem();
+    inventory().GetCollectItemData("r1_key_box")->UseItem();
+    EXPECT_TRUE(bar().empty());
+    EXPECT_EQ(record().ListPlayerUsedCollectionItemID, std::vector<std::string>{"r1_key_box"});
 }
 
 TEST_F(Inventory, SelectionWritesItsDebugLine) {
