@@ -4,7 +4,6 @@
 // loading popup, the inventory with its catalogue of item prefabs), and a gameplay scene whose rooms
 // the tests write. Helpers tap objects through the cameras, as a player would.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <memory>
@@ -24,6 +23,7 @@
 #include "game/popups/TheUIManager.h"
 #include "game/rooms/Room.h"
 #include "game/rooms/TheRoomManager.h"
+#include "support/scoped_env.h"
 #include "support/temp_content.h"
 
 namespace hhhouse {
@@ -193,8 +193,6 @@ inline std::string GameplayScene(const std::vector<std::pair<std::string, std::s
 class House : public hhtest::EngineFixture {
   public:
     House() {
-        if (const char* old = getenv("HOLLOW_HOUSE_SAVE_KEY")) savedKey_ = old, hadKey_ = true;
-        unsetenv("HOLLOW_HOUSE_SAVE_KEY");
         TheEncryptionManager::ResetKeyText();
         dir.write("content/sounds.json", SoundsJson());
         dir.write("content/sprites.json", SpritesJson());
@@ -210,7 +208,6 @@ class House : public hhtest::EngineFixture {
         stop();
         MainCode_Gameplay::mainBook = {};
         MainCode_Gameplay::setSkipPuzzle = {};
-        if (hadKey_) setenv("HOLLOW_HOUSE_SAVE_KEY", savedKey_.c_str(), 1);
         TheEncryptionManager::ResetKeyText();
     }
 
@@ -312,9 +309,9 @@ class House : public hhtest::EngineFixture {
     void press(const std::string& button) { tap("/HUD/Panel/" + button); }
 
   private:
+    // The save key comes from the built-in default, whatever the environment says.
+    hhtest::ScopedEnv noKeyFromOutside_{"HOLLOW_HOUSE_SAVE_KEY", nullptr};
     size_t soundsSeen_ = 0;
-    std::string savedKey_;
-    bool hadKey_ = false;
 };
 
 }  // namespace hhhouse
