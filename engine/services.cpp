@@ -211,6 +211,8 @@ void Trace::emit(const std::string& event, const std::vector<Field>& fields) {
             v);
     }
     os << "}";
+    // The file keeps everything; memory keeps the recent part of a long session.
+    if (lines_.size() >= kMaxLinesInMemory) lines_.erase(lines_.begin(), lines_.begin() + kMaxLinesInMemory / 2);
     lines_.push_back(os.str());
     if (file_) {
         std::fputs(lines_.back().c_str(), file_);

@@ -29,6 +29,7 @@ public:
     size_t count(const std::string& event) const { return events(event).size(); }
     void clear() { lines_.clear(); }
     static std::string quote(const std::string& s);
+    static constexpr size_t kMaxLinesInMemory = 100000;
 
 private:
     FILE* file_ = nullptr;
