@@ -72,6 +72,11 @@ class TheDataManager : public MySingleton<TheDataManager> {
     MODE eMODE() const { return eMode; }
     bool IS_SAVING() const { return isSaving; }
     const InfoGame* CURRENT() const { return INFO_GAME_MANAGER.CURRENT(); }
+    // The registered manager's record for this platform, or none before it exists.
+    static const InfoGame* CurrentInfo() {
+        TheDataManager* data = GetInstance();
+        return data ? data->CURRENT() : nullptr;
+    }
     bool isPlayerDataExits() const;
     const std::string& SavePath() const { return PATH_OF_PLAYER_DATA_XML; }
     // False when this run must not write the save file: no save location, no usable key, or a save

@@ -31,12 +31,6 @@ void setIcon(GAME _game, eng::Button* _bu) {
     const TheGameStoreManager::GameLink* link = linkOf(_game);
     if (link && _bu) link->SetIcon(_bu->GetComponent<eng::Image>());
 }
-
-const InfoGame* currentInfo() {
-    TheDataManager* data = TheDataManager::GetInstance();
-    return data ? data->CURRENT() : nullptr;
-}
-
 }  // namespace
 
 void MainCode_End::Awake() {
@@ -68,9 +62,9 @@ void MainCode_End::SetButton(eng::Button* _bu) {
     } else if (_bu == buAds2.get()) {
         if (const auto* link = linkOf(GAME::veil_of_murmurs_2)) link->OpenLink();
     } else if (_bu == buLikeMe.get()) {
-        if (const InfoGame* info = currentInfo()) OpenGameLink(*info);
+        if (const InfoGame* info = TheDataManager::CurrentInfo()) OpenGameLink(*info);
     } else if (_bu == buMoreGame.get()) {
-        if (const InfoGame* info = currentInfo()) OpenStoreLink(*info);
+        if (const InfoGame* info = TheDataManager::CurrentInfo()) OpenStoreLink(*info);
     } else if (_bu == buSetting.get()) {
         if (TheUIManager* ui = TheUIManager::GetInstance()) ui->Show(POP_UP::setting);
     }

@@ -49,12 +49,6 @@ void openScene(SCENE _scene) {
 void showPopup(POP_UP _popup) {
     if (TheUIManager* ui = TheUIManager::GetInstance()) ui->Show(_popup);
 }
-
-const InfoGame* currentInfo() {
-    TheDataManager* data = TheDataManager::GetInstance();
-    return data ? data->CURRENT() : nullptr;
-}
-
 }  // namespace
 
 void MainCode_Menu::Start() {
@@ -105,9 +99,9 @@ void MainCode_Menu::SetButton(eng::Button* _bu) {
         StartNewGame();
         TheAudioManager::Play(SOUND::horror_sound_1);
     } else if (_bu == buMoregame.get()) {
-        if (const InfoGame* info = currentInfo()) OpenStoreLink(*info);
+        if (const InfoGame* info = TheDataManager::CurrentInfo()) OpenStoreLink(*info);
     } else if (_bu == buLikeUs.get()) {
-        if (const InfoGame* info = currentInfo()) OpenGameLink(*info);
+        if (const InfoGame* info = TheDataManager::CurrentInfo()) OpenGameLink(*info);
     }
 }
 

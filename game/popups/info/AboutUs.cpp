@@ -20,14 +20,7 @@ HH_COMPONENT(AboutUs) {
 }
 
 namespace {
-
 using GAME = TheGameStoreManager::GAME;
-
-const InfoGame* currentInfo() {
-    TheDataManager* data = TheDataManager::GetInstance();
-    return data ? data->CURRENT() : nullptr;
-}
-
 }  // namespace
 
 TheGameStoreManager* AboutUs::theGameStoreManager() const {
@@ -53,7 +46,7 @@ void AboutUs::SetButton(eng::Button* _bu) {
     }
     TheAudioManager::Play(TheAudioManager::SoundManager::SOUND::uiClick);
     if (!_bu) return;
-    const InfoGame* info = currentInfo();
+    const InfoGame* info = TheDataManager::CurrentInfo();
     TheGameStoreManager* store = theGameStoreManager();
     if (_bu == buWeb.get()) {
         if (info) OpenTalvikWeb(*info);

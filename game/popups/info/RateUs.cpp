@@ -18,11 +18,6 @@ HH_COMPONENT(RateUs) {
 
 namespace {
 using SOUND = TheAudioManager::SoundManager::SOUND;
-
-const InfoGame* currentInfo() {
-    TheDataManager* data = TheDataManager::GetInstance();
-    return data ? data->CURRENT() : nullptr;
-}
 }  // namespace
 
 RateUs::Texts RateUs::TextsOf(TYLE _step) {
@@ -71,11 +66,11 @@ void RateUs::SetButton(eng::Button* _bu) {
                 ShowText();
                 break;
             case TYLE::WouldYouMindGivingUsSomeFeedback:
-                if (const InfoGame* info = currentInfo()) SentContactMail(*info);
+                if (const InfoGame* info = TheDataManager::CurrentInfo()) SentContactMail(*info);
                 Close();
                 break;
             case TYLE::HowAboutARating:
-                if (const InfoGame* info = currentInfo())
+                if (const InfoGame* info = TheDataManager::CurrentInfo())
                     if (TheUIManager* ui = TheUIManager::GetInstance()) ui->OpenLink(info->strLinkLike);
                 Close();
                 break;

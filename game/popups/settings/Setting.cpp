@@ -32,11 +32,6 @@ namespace {
 using SOUND = TheAudioManager::SoundManager::SOUND;
 using SCENE = MySceneManager::SCENE;
 
-const InfoGame* currentInfo() {
-    TheDataManager* data = TheDataManager::GetInstance();
-    return data ? data->CURRENT() : nullptr;
-}
-
 void openScene(SCENE _scene) {
     if (TheUIManager* ui = TheUIManager::GetInstance()) ui->SCENE_MANAGER.OpenScene(_scene);
 }
@@ -60,7 +55,6 @@ void ShowToggle(eng::Button* bu, eng::Text* caption, bool muted, const char* on,
         caption->text = muted ? off : on;
     }
 }
-
 }  // namespace
 
 eng::Text* Setting::txtMusic() const {
@@ -97,7 +91,7 @@ void Setting::SetButton(eng::Button* _bu) {
     TheAudioManager::Play(SOUND::uiClick);
     if (!_bu) return;
     TheAudioManager* audio = TheAudioManager::GetInstance();
-    const InfoGame* info = currentInfo();
+    const InfoGame* info = TheDataManager::CurrentInfo();
     if (_bu == buMusic.get()) {
         if (audio) audio->MUSIC.Mute(!audio->MUSIC.Mute());
         UpdateUI();
