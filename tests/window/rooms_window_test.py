@@ -7,11 +7,9 @@ from an input script on the same data folder (a new game with two items in the b
 hall); the window run then continues that game from the menu with a real click. Exit status 77 means
 a tool is missing and the test is skipped. With --keep DIR the screenshots are left there.
 """
-import argparse
 import os
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_test as w  # noqa: E402
@@ -108,22 +106,5 @@ def test_drawer_click(app, work, folder):
 TESTS = {"room_with_hud": test_room_with_hud, "drawer_click": test_drawer_click}
 
 
-def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("--app", required=True)
-    p.add_argument("--keep", help="leave the screenshots in this folder")
-    p.add_argument("test", choices=sorted(TESTS))
-    args = p.parse_args()
-    w.need_tools()
-    with tempfile.TemporaryDirectory(prefix="hh-rooms-window-") as work:
-        try:
-            TESTS[args.test](args.app, work, args.keep)
-        except w.Failure as e:
-            print(f"FAILED {args.test}: {e}")
-            return 1
-    print(f"passed {args.test}")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(w.run_cli(TESTS, "hh-rooms-window-", with_keep=True))

@@ -6,10 +6,8 @@ Built on the window harness (window_test.py): a private Xvfb, the game in its wi
 with ImageMagick and clicks with xdotool. Exit status 77 means a tool is missing and the test is
 skipped. With --keep DIR the screenshots are left there as PPM files.
 """
-import argparse
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_test as w  # noqa: E402
@@ -142,22 +140,5 @@ TESTS = {"menu": test_menu, "settings_over_menu": test_settings_over_menu, "endi
          "new_game_reaches_the_film": test_new_game_reaches_the_film}
 
 
-def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("--app", required=True)
-    p.add_argument("--keep", help="leave the screenshots in this folder")
-    p.add_argument("test", choices=sorted(TESTS))
-    args = p.parse_args()
-    w.need_tools()
-    with tempfile.TemporaryDirectory(prefix="hh-shell-window-") as work:
-        try:
-            TESTS[args.test](args.app, work, args.keep)
-        except w.Failure as e:
-            print(f"FAILED {args.test}: {e}")
-            return 1
-    print(f"passed {args.test}")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(w.run_cli(TESTS, "hh-shell-window-", with_keep=True))

@@ -331,20 +331,30 @@ def test_resized_window(app, work):
 TESTS = {"screenshot_click_close": test_screenshot_click_close, "resized_window": test_resized_window}
 
 
-def main():
+def run_cli(tests, prefix, with_keep=False):
+    """The command line every window test file shares: --app, one test by name, a work folder."""
     p = argparse.ArgumentParser()
     p.add_argument("--app", required=True)
-    p.add_argument("test", choices=sorted(TESTS))
+    if with_keep:
+        p.add_argument("--keep", help="leave the screenshots in this folder")
+    p.add_argument("test", choices=sorted(tests))
     args = p.parse_args()
     need_tools()
-    with tempfile.TemporaryDirectory(prefix="hh-window-") as work:
+    with tempfile.TemporaryDirectory(prefix=prefix) as work:
         try:
-            TESTS[args.test](args.app, work)
+            if with_keep:
+                tests[args.test](args.app, work, args.keep)
+            else:
+                tests[args.test](args.app, work)
         except Failure as e:
             print(f"FAILED {args.test}: {e}")
             return 1
     print(f"passed {args.test}")
     return 0
+
+
+def main():
+    return run_cli(TESTS, "hh-window-")
 
 
 if __name__ == "__main__":
