@@ -54,8 +54,16 @@ Engine::Engine(EngineConfig cfg, Backend* backend) : cfg_(std::move(cfg)), backe
     if (!cfg_.tracePath.empty() && !trace.open(cfg_.tracePath))
         logError("cannot write the trace file " + cfg_.tracePath);
     if (!cfg_.contentDir.empty() && std::filesystem::is_directory(cfg_.contentDir)) {
-        assets.load(cfg_.contentDir);
-        loadRecords(cfg_.contentDir, *records_);
+        try {
+            assets.load(cfg_.contentDir);
+            loadRecords(cfg_.contentDir, *records_);
+        } catch (...) {
+            // No destructor runs for a constructor that throws: give back the current engine here.
+            if (logFile_) std::fclose(logFile_);
+            logFile_ = nullptr;
+            g_current = previous_;
+            throw;
+        }
     }
 }
 
@@ -321,8 +329,7 @@ void Engine::shutdown() {
     prefabs_.clear();
     prefs.Save();
     if (backend_) backend_->audio(audioCmds_);
-    g_current = prev == this ? previous_ : prev;
-    if (!g_current) g_current = nullptr;
+    g_current = prev;
 }
 
 void Engine::pause(bool paused) {

@@ -150,3 +150,22 @@ TEST(Loader, CheckContentListsEveryBadFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Loader, BadSpritesFileStopsTheEngineCleanly) {
+    hhtest::TempDir d;
+    d.write("content/sprites.json", R"({"box": {"shape": "hexagon"}})");
+    eng::EngineConfig cfg;
+    cfg.contentDir = d.path() + "/content";
+    try {
+        eng::Engine e(cfg);
+        FAIL() << "expected a content error";
+    } catch (const eng::ContentError& err) {
+        EXPECT_NE(std::string(err.what()).find("content/sprites.json: /box/shape: unknown shape 'hexagon'"), std::string::npos)
+            << err.what();
+    }
+    EXPECT_EQ(eng::Engine::currentOrNull(), nullptr);  // no engine left pointing at the one that failed
+}
+
+}  // namespace
