@@ -113,6 +113,8 @@ public:
     std::string scenePath(const std::string& name) const;
     // A prefab template (content/prefabs/NAME.json), built once, never active; clone it with Instantiate.
     GameObject* prefab(const std::string& name);
+    // The parsed prefab file (cached), or null if there is no such prefab; throws ContentError.
+    std::shared_ptr<SceneDocument> prefabDocument(const std::string& name);
     const Records& records() const { return *records_; }
     Records& records() { return *records_; }
 
@@ -243,6 +245,7 @@ private:
     std::string sceneName_;
     std::unique_ptr<Records> records_;
     std::map<std::string, std::unique_ptr<GameObject>> prefabs_;
+    std::map<std::string, std::shared_ptr<SceneDocument>> prefabDocs_;
     int sceneHandle_ = 0;
 
     struct Voice {

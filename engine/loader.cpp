@@ -127,9 +127,8 @@ public:
     std::unique_ptr<GameObject> instantiatePrefabDoc(const std::string& name, const std::string& jpath) {
         if (prefabStack_.count(name)) fail(jpath, "prefab '" + name + "' contains itself");
         const std::string display = "content/prefabs/" + name + ".json";
-        const std::string file = eng_.config().contentDir + "/prefabs/" + name + ".json";
-        if (!fs::exists(file)) fail(jpath, "no prefab named '" + name + "' (" + display + ")");
-        auto doc = SceneDocument::read(file, display);
+        auto doc = eng_.prefabDocument(name);
+        if (!doc) fail(jpath, "no prefab named '" + name + "' (" + display + ")");
         Builder inner(eng_, display);
         inner.prefabStack_ = prefabStack_;
         inner.prefabStack_.insert(name);

@@ -110,13 +110,23 @@ void Engine::activateScene(SceneLoad& load) {
     trace.emit("scene", {{"name", load.name_}});
 }
 
+std::shared_ptr<SceneDocument> Engine::prefabDocument(const std::string& name) {
+    auto it = prefabDocs_.find(name);
+    if (it != prefabDocs_.end()) return it->second;
+    // A prefab is named, not a path: nothing outside content/prefabs can be reached through it.
+    if (name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos) return nullptr;
+    const std::string file = cfg_.contentDir + "/prefabs/" + name + ".json";
+    if (!std::filesystem::exists(file)) return nullptr;
+    auto doc = SceneDocument::read(file, "content/prefabs/" + name + ".json");
+    prefabDocs_[name] = doc;  // content does not change during a run: parse each prefab once
+    return doc;
+}
+
 GameObject* Engine::prefab(const std::string& name) {
     auto it = prefabs_.find(name);
     if (it != prefabs_.end()) return it->second.get();
-    const std::string display = "content/prefabs/" + name + ".json";
-    const std::string file = cfg_.contentDir + "/prefabs/" + name + ".json";
-    if (!std::filesystem::exists(file)) return nullptr;
-    auto doc = SceneDocument::read(file, display);
+    auto doc = prefabDocument(name);
+    if (!doc) return nullptr;
     auto root = buildPrefab(*this, *doc);
     GameObject* raw = root.get();
     prefabs_[name] = std::move(root);

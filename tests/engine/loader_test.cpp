@@ -135,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"missing argument", wrap(R"({"type": "Fields", "required": ""}, {"type": "Button", "onClick": [{"target": ".", "component": "Fields", "op": "Hit"}]})"),
                 "/objects/1/components/1/onClick/0", "Hit needs an argument"},
         BadCase{"unknown prefab", R"({"objects": [{"prefab": "Ghost"}]})", "/objects/0/prefab", "no prefab named 'Ghost'"},
+        BadCase{"a prefab is a name, not a path", R"({"objects": [{"prefab": "../scenes/Bad"}]})", "/objects/0/prefab",
+                "no prefab named '../scenes/Bad'"},
         BadCase{"slash in a name", R"({"objects": [{"name": "a/b"}]})", "/objects/0/name", "cannot contain '/'"}));
 
 TEST(Loader, CheckContentListsEveryBadFile) {
