@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/services.h"
-#include "game/data/TheDataManager.h"
 
 namespace {
 
@@ -51,7 +50,8 @@ std::string ContactMailURL(const InfoGame& _info) {
 }
 
 std::string MyEscapeURL(const std::string& text) {
-    TheDataManager::DebugLog(text);
+    // The plain debug log, not the data manager's switchable one: the escaped text is always shown.
+    eng::Log::Debug(text);
     static constexpr const char* kEscaped = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
     static constexpr const char* kHex = "0123456789abcdef";
     std::string step;

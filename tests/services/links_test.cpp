@@ -30,6 +30,9 @@ TEST(MyEscapeURL, EscapesAsTheMailAppExpects) {
         {std::string("a\0b", 3), "a%00b"},
     };
     for (const Escape& c : cases) EXPECT_EQ(MyEscapeURL(c.text), c.escaped) << c.text;
+    // Each text reaches the plain debug log first, with no data manager or debug switch needed.
+    ASSERT_GE(engine.logLines().size(), std::size(cases));
+    EXPECT_EQ(engine.logLines()[engine.logLines().size() - std::size(cases) + 1], "Hi Talvik, \n");
 }
 
 InfoGame record() {
