@@ -167,7 +167,10 @@ std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::DeserialzerPlayer
 }
 
 void TheDataManager::KeepUnreadableFile(const std::string& why) {
-    const std::string kept = PATH_OF_PLAYER_DATA_XML + ".unreadable";
+    // An earlier kept copy may be the one with the player's progress: never write over it.
+    std::string kept = PATH_OF_PLAYER_DATA_XML + ".unreadable";
+    for (int n = 2; std::filesystem::exists(kept) && n <= 1000; ++n)
+        kept = PATH_OF_PLAYER_DATA_XML + ".unreadable." + std::to_string(n);
     std::error_code ec;
     std::filesystem::rename(PATH_OF_PLAYER_DATA_XML, kept, ec);
     if (ec) {

@@ -200,6 +200,21 @@ TEST(DataManager, ADamagedFileIsKeptAsideAndReplacedByAFreshSavedRecord) {
     }
 }
 
+TEST(DataManager, ASecondDamagedFileKeepsTheFirstKeptCopy) {
+    DataManagerFixture f;
+    f.start();
+    f.stop();
+    hhdata::writeFile(f.savePath(), "first damage");
+    f.startEngine();
+    f.addManager();
+    f.stop();
+    hhdata::writeFile(f.savePath(), "second damage");
+    f.startEngine();
+    f.addManager();
+    EXPECT_EQ(hhdata::readFile(f.savePath() + ".unreadable"), "first damage");
+    EXPECT_EQ(hhdata::readFile(f.savePath() + ".unreadable.2"), "second damage");
+}
+
 TEST(DataManager, AFileThatCannotBeReadAtAllIsNeverWrittenOver) {
     DataManagerFixture f;
     // A folder where the file should be: it is there, but reading it fails (as with a permission or an
