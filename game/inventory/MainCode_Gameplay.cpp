@@ -212,6 +212,7 @@ void MainCode_Gameplay::UIManager::ShowSkipPuzzle(bool act, Puzzle* puzzle) {
 }
 
 void MainCode_Gameplay::UIManager::ShowTextInfo(const std::string& text) {
+    if (auto* e = eng::Engine::currentOrNull()) e->trace.emit("info_text", {{"text", text}});
     if (eng::Text* label = txtTextInfo.get()) label->text = text;
     eng::GameObject* info = objTextInfo.get();
     if (!info) return;

@@ -93,6 +93,8 @@ TEST_F(Cabinets, LockedCabinetSaysLockedUntilTheRightItemIsUsed) {
     EXPECT_FALSE(box->isOpenning());
     EXPECT_EQ(infoText(), "Locked");
     EXPECT_TRUE(infoShown());
+    ASSERT_FALSE(engine->trace.events("info_text").empty());
+    EXPECT_NE(engine->trace.events("info_text").back().find("\"text\":\"Locked\""), std::string::npos);
     EXPECT_EQ(sounds(), std::vector<std::string>{"touch"});
 
     // The wrong item stays selected and changes nothing.
