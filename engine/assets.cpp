@@ -49,19 +49,8 @@ struct Reader {
     Color color(const json& o, const char* key, Color def, const std::string& path) const {
         if (!o.contains(key)) return def;
         const json& v = o[key];
-        if (v.is_string()) {
-            const std::string s = v.get<std::string>();
-            if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-                try {
-                    const unsigned long n = std::stoul(s.substr(1), nullptr, 16);
-                    if (s.size() == 7)
-                        return {((n >> 16) & 255) / 255.0f, ((n >> 8) & 255) / 255.0f, (n & 255) / 255.0f, 1};
-                    return {((n >> 24) & 255) / 255.0f, ((n >> 16) & 255) / 255.0f, ((n >> 8) & 255) / 255.0f,
-                            (n & 255) / 255.0f};
-                } catch (...) {
-                }
-            }
-        }
+        Color c;
+        if (v.is_string() && parseHexColor(v.get<std::string>(), c)) return c;
         fail(path + "/" + key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
     }
     void onlyKeys(const json& o, std::initializer_list<const char*> keys, const std::string& path) const {

@@ -60,13 +60,6 @@ const char* jsonKind(const json& v) {
     }
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 class Builder {
 public:
     Builder(Engine& e, std::string file) : eng_(e), file_(std::move(file)) {}
@@ -196,19 +189,9 @@ public:
     }
 
     Color readColor(const json& v, const std::string& jpath) {
-        if (v.is_string()) {
-            const std::string s = v.get<std::string>();
-            if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-                float c[4] = {1, 1, 1, 1};
-                bool ok = true;
-                for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-                    const int hi = hexDigit(s[1 + i * 2]), lo = hexDigit(s[2 + i * 2]);
-                    if (hi < 0 || lo < 0) { ok = false; break; }
-                    c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-                }
-                if (ok) return {c[0], c[1], c[2], c[3]};
-            }
-        } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        Color hex;
+        if (v.is_string() && parseHexColor(v.get<std::string>(), hex)) return hex;
+        if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
             float c[4] = {1, 1, 1, 1};
             bool ok = true;
             for (size_t i = 0; i < v.size(); ++i) {
@@ -448,6 +431,24 @@ private:
 };
 
 }  // namespace
+
+bool parseHexColor(const std::string& s, Color& out) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+        const int hi = digit(s[1 + i * 2]), lo = digit(s[2 + i * 2]);
+        if (hi < 0 || lo < 0) return false;
+        c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
 
 std::vector<std::unique_ptr<GameObject>> buildScene(Engine& engine, const SceneDocument& doc) {
     const json& root = doc.impl().root;

@@ -48,6 +48,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// "#rrggbb" or "#rrggbbaa"; false for anything else.
+bool parseHexColor(const std::string& text, Color& out);
+
 // Builds the root objects of a scene document as staged trees; throws ContentError.
 std::vector<std::unique_ptr<GameObject>> buildScene(Engine& engine, const SceneDocument& doc);
 // Builds a prefab document's single root as a staged tree; throws ContentError.
