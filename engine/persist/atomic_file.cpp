@@ -1,6 +1,7 @@
 #include "engine/persist/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,17 +101,32 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view da
         if (ec) return failed(FileStep::CreateFolder, ec.value());
     }
 
-    std::string tmpName = TemporaryFilePrefix(path) + "XXXXXX";
-    std::vector<char> tmp(tmpName.begin(), tmpName.end());
-    tmp.push_back('\0');
+    const std::string tmpName = TemporaryFilePrefix(path) + "XXXXXX";
+    std::vector<char> tmp;
     int fd = -1;
+    int lockFd = -1;
     if (int e = injected(FileStep::Open)) return failed(FileStep::Open, e);
-    fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) return failed(FileStep::Open, errno);
+    // The temporary file stays locked until it is renamed, so that another program's clean-up of
+    // stale temporaries (RemoveStaleTemporaryFiles) passes it by. A clean-up that took the file
+    // between its creation and the lock has unlinked it: start again under a new name.
+    for (int attempt = 0;; ++attempt) {
+        tmp.assign(tmpName.begin(), tmpName.end());
+        tmp.push_back('\0');
+        fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+        if (fd < 0) return failed(FileStep::Open, errno);
+        lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        struct stat st {};
+        if (lockFd >= 0 && ::flock(lockFd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) break;
+        const int err = lockFd < 0 ? errno : EAGAIN;
+        if (lockFd >= 0) ::close(lockFd);
+        ::close(fd);
+        if (lockFd < 0 || attempt >= 8) return failed(FileStep::Open, err);
+    }
 
     auto abandon = [&](FileStep step, int err, bool closeFirst) {
         if (closeFirst) ::close(fd);
         ::unlink(tmp.data());
+        ::close(lockFd);
         return failed(step, err);
     };
 
@@ -122,6 +138,7 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view da
     if (::close(fd) != 0) return abandon(FileStep::Close, errno, false);
     if (int e = injected(FileStep::Rename)) return abandon(FileStep::Rename, e, false);
     if (::rename(tmp.data(), path.c_str()) != 0) return abandon(FileStep::Rename, errno, false);
+    ::close(lockFd);
 
     FileWriteResult r;
     r.ok = true;
@@ -150,8 +167,11 @@ size_t RemoveStaleTemporaryFiles(const std::string& path) {
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         std::error_code typeEc;
         if (!it->is_regular_file(typeEc)) continue;
-        std::error_code rmEc;
-        if (std::filesystem::remove(it->path(), rmEc)) ++removed;
+        // A temporary file that is locked is being written by a running program right now.
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(it->path().c_str()) == 0) ++removed;
+        ::close(fd);
     }
     return removed;
 }

@@ -32,6 +32,7 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view da
 // The name prefix of the temporary files of `path` ("PlayerData.xml.tmp.").
 std::string TemporaryFilePrefix(const std::string& path);
 // Removes temporary files that a write of `path` left when the program died mid-way; returns how many.
+// One that a running write holds (another instance's, say) is left alone.
 size_t RemoveStaleTemporaryFiles(const std::string& path);
 
 // Test seam: called before each step; a non-zero result is taken as that step's errno and the step

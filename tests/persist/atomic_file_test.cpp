@@ -106,6 +106,28 @@ TEST_F(AtomicFileTest, RemovesOnlyItsOwnStaleTemporaries) {
     EXPECT_EQ(eng::RemoveStaleTemporaryFiles(dir_ + "/missing/PlayerData.xml"), 0u);
 }
 
+TEST_F(AtomicFileTest, TheCleanUpLeavesATemporaryThatAWriteIsStillUsing) {
+    // Another instance starting up cleans the folder while this one is between its write and its
+    // rename: the file being written must survive, and the write end as it should.
+    ASSERT_TRUE(eng::WriteFileAtomically(file_, "old"));
+    size_t removedMidWrite = 99;
+    size_t temporariesMidWrite = 0;
+    eng::SetFileFaultInjector([&](eng::FileStep s) {
+        if (s == eng::FileStep::Rename) {
+            temporariesMidWrite = leftovers().size();
+            removedMidWrite = eng::RemoveStaleTemporaryFiles(file_);
+        }
+        return 0;
+    });
+    eng::FileWriteResult r = eng::WriteFileAtomically(file_, "new");
+    eng::SetFileFaultInjector({});
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(temporariesMidWrite, 1u);
+    EXPECT_EQ(removedMidWrite, 0u);
+    EXPECT_EQ(read(file_), "new");
+    EXPECT_TRUE(leftovers().empty());
+}
+
 TEST_F(AtomicFileTest, ReadsWithinTheLimitAndTellsMissingFromUnreadable) {
     const std::string folder = dir_ + "/r";
     fs::create_directories(folder + "/a_folder");
