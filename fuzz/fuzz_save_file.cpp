@@ -18,10 +18,13 @@ using ThePlayerData = TheDataManager::ThePlayerData;
 
 void checkResave(const ThePlayerData& first) {
     std::optional<std::string> text = first.ToSaveFileText();
-    if (!text) std::abort();
+    if (!text) return;  // too large to save: the writer refuses it and the old file stays
+
     std::shared_ptr<ThePlayerData> second = ThePlayerData::FromSaveFileText(*text);
     if (!second) std::abort();  // the game would refuse its own file on the next start
-    std::shared_ptr<ThePlayerData> third = ThePlayerData::FromSaveFileText(*second->ToSaveFileText());
+    std::optional<std::string> again = second->ToSaveFileText();
+    if (!again) std::abort();  // the same record saved a moment ago
+    std::shared_ptr<ThePlayerData> third = ThePlayerData::FromSaveFileText(*again);
     if (!third || !(*third == *second)) std::abort();
 }
 

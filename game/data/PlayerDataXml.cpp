@@ -318,8 +318,15 @@ std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::ThePlayerData::Fr
 }
 
 std::optional<std::string> TheDataManager::ThePlayerData::ToSaveFileText(std::string* error) const {
-    (void)error;
-    return TheEncryptionManager::EncryptData(ToXml());
+    std::string text = TheEncryptionManager::EncryptData(ToXml());
+    // The writer indents and the reader takes compact files too, so a record read from a file near the
+    // cap can come out larger: a file the next start would refuse is never written.
+    if (text.size() > kMaxSaveFileBytes) {
+        fail(error, "the save would be " + std::to_string(text.size()) + " bytes, more than the " +
+                        std::to_string(kMaxSaveFileBytes) + " a save file may hold");
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::ThePlayerData::FromSaveFileText(

@@ -169,10 +169,13 @@ std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::DeserialzerPlayer
 void TheDataManager::KeepUnreadableFile(const std::string& why) {
     // An earlier kept copy may be the one with the player's progress: never write over it.
     std::string kept = PATH_OF_PLAYER_DATA_XML + ".unreadable";
-    for (int n = 2; std::filesystem::exists(kept) && n <= 1000; ++n)
-        kept = PATH_OF_PLAYER_DATA_XML + ".unreadable." + std::to_string(n);
     std::error_code ec;
-    std::filesystem::rename(PATH_OF_PLAYER_DATA_XML, kept, ec);
+    for (int n = 2; std::filesystem::exists(kept, ec) && n <= kMaxKeptUnreadableFiles; ++n)
+        kept = PATH_OF_PLAYER_DATA_XML + ".unreadable." + std::to_string(n);
+    if (std::filesystem::exists(kept, ec))
+        ec = std::make_error_code(std::errc::file_exists);  // every name is taken: none is written over
+    else
+        std::filesystem::rename(PATH_OF_PLAYER_DATA_XML, kept, ec);
     if (ec) {
         // Starting over would write over the only copy of that progress.
         saveBlocked_ = true;
@@ -192,8 +195,14 @@ bool TheDataManager::SaveDataPlayer() {
     if (!CanSave() || !PLAYER_DATA) return false;
     TheEventManager::PostMyGameEvent_OnSavingDataBegin();
     isSaving = true;
-    const std::string text = TheEncryptionManager::EncryptData(PLAYER_DATA->ToXml());
-    eng::FileWriteResult written = eng::WriteFileAtomically(PATH_OF_PLAYER_DATA_XML, text);
+    std::string why;
+    const std::optional<std::string> text = PLAYER_DATA->ToSaveFileText(&why);
+    eng::FileWriteResult written;
+    if (text) {
+        written = eng::WriteFileAtomically(PATH_OF_PLAYER_DATA_XML, *text);
+    } else {
+        written.error = why;
+    }
     TheEventManager::PostMyGameEvent_OnSavingDataDone();
     isSaving = false;
     if (!written) {
@@ -204,7 +213,7 @@ bool TheDataManager::SaveDataPlayer() {
     }
     if (!written.warning.empty())
         eng::Log::Error("SERIALZER: SAVED " + PATH_OF_PLAYER_DATA_XML + ", but " + written.warning);
-    trace("save", {{"path", PATH_OF_PLAYER_DATA_XML}, {"bytes", static_cast<int64_t>(text.size())}});
+    trace("save", {{"path", PATH_OF_PLAYER_DATA_XML}, {"bytes", static_cast<int64_t>(text->size())}});
     DebugLog("SERIALZER: SAVE DONE!!!!");
     return true;
 }

@@ -52,6 +52,8 @@ class TheDataManager : public MySingleton<TheDataManager> {
     static constexpr const char* kSaveKeySetting = "save_key";
     // The largest save file read; anything bigger cannot be a player record.
     static constexpr size_t kMaxSaveFileBytes = 1u << 20;
+    // Damaged files kept aside: PlayerData.xml.unreadable, then .unreadable.2 up to this number.
+    static constexpr int kMaxKeptUnreadableFiles = 1000;
 
   private:
     std::string PATH_OF_PLAYER_DATA_XML;
@@ -193,8 +195,8 @@ class TheDataManager::ThePlayerData {
     std::string ToXml() const;
     // A record read from a save document; nullptr (and `error` says why) when the document is not one.
     static std::shared_ptr<ThePlayerData> FromXml(std::string_view xml, std::string* error = nullptr);
-    // The whole file content: the document enciphered and in Base64, and back. Reading refuses a text
-    // larger than kMaxSaveFileBytes before decoding it.
+    // The whole file content: the document enciphered and in Base64, and back. Both refuse a text
+    // larger than kMaxSaveFileBytes (reading before decoding it).
     std::optional<std::string> ToSaveFileText(std::string* error = nullptr) const;
     static std::shared_ptr<ThePlayerData> FromSaveFileText(std::string_view text,
                                                            std::string* error = nullptr);

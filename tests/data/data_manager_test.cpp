@@ -215,6 +215,45 @@ TEST(DataManager, ASecondDamagedFileKeepsTheFirstKeptCopy) {
     EXPECT_EQ(hhdata::readFile(f.savePath() + ".unreadable.2"), "second damage");
 }
 
+TEST(DataManager, WhenEveryNameForAKeptCopyIsTakenTheDamagedFileStaysWhereItIs) {
+    DataManagerFixture f;
+    f.start();
+    f.stop();
+    hhdata::writeFile(f.savePath() + ".unreadable", "kept 1");
+    for (int n = 2; n <= TheDataManager::kMaxKeptUnreadableFiles; ++n)
+        hhdata::writeFile(f.savePath() + ".unreadable." + std::to_string(n), "kept " + std::to_string(n));
+    hhdata::writeFile(f.savePath(), "new damage");
+    f.startEngine();
+    TheDataManager* dm = f.addManager();
+    ASSERT_TRUE(dm->PLAYER_DATA);
+    EXPECT_FALSE(dm->CanSave());
+    f.stop();
+    EXPECT_EQ(hhdata::readFile(f.savePath()), "new damage");
+    EXPECT_EQ(hhdata::readFile(f.savePath() + ".unreadable.1000"), "kept 1000");
+    EXPECT_FALSE(hhdata::exists(f.savePath() + ".unreadable.1001"));
+}
+
+TEST(DataManager, ARecordTooLargeForTheNextStartToReadIsNotSaved) {
+    DataManagerFixture f;
+    TheDataManager* dm = f.start();
+    ASSERT_TRUE(dm->SaveHard());
+    const std::string old = hhdata::readFile(f.savePath());
+    // What a compact file near the cap holds comes out larger in the writer's indented form.
+    for (int i = 0; i < 20000; ++i)
+        dm->PLAYER_DATA->ListPlayerCollectionItemID.push_back("an_item_id_of_forty_characters_" +
+                                                              std::to_string(i));
+    EXPECT_FALSE(dm->SaveHard());
+    EXPECT_EQ(hhdata::readFile(f.savePath()), old);
+    EXPECT_TRUE(hhdata::besideTheSave(f.savePath()).empty());
+    const auto errors = hhdata::errorLines(*f.engine);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("SAVE FAILED: " + f.savePath() + ": the save would be "), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find("more than the 1048576 a save file may hold"), std::string::npos) << errors[0];
+    EXPECT_EQ(f.engine->trace.count("save_failed"), 1u);
+    EXPECT_FALSE(dm->PLAYER_DATA->ToSaveFileText());
+}
+
 TEST(DataManager, AFileThatCannotBeReadAtAllIsNeverWrittenOver) {
     DataManagerFixture f;
     // A folder where the file should be: it is there, but reading it fails (as with a permission or an
