@@ -18,23 +18,74 @@ namespace fs = std::filesystem;
 
 struct SceneDocument::Impl {
     json root;
+    // A scene made of several files: the parts in their declared order, after the main file's own
+    // objects.
+    struct Part {
+        std::string displayName;
+        json root;
+    };
+    std::vector<Part> parts;
 };
 
 SceneDocument::~SceneDocument() = default;
 
-std::shared_ptr<SceneDocument> SceneDocument::read(const std::string& file, const std::string& displayName) {
+namespace {
+
+json parseFile(const std::string& file, const std::string& displayName) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(displayName + ": cannot read the file");
     std::stringstream ss;
     ss << in.rdbuf();
-    auto doc = std::make_shared<SceneDocument>();
-    doc->name_ = displayName;
-    doc->impl_ = std::make_unique<Impl>();
     try {
-        doc->impl_->root = json::parse(ss.str());
+        return json::parse(ss.str());
     } catch (const json::parse_error& e) {
         throw ContentError(displayName + ": not valid JSON: " + e.what());
     }
+}
+
+// A part is a file name in the scene's own folder, never a path out of it.
+bool plainPartName(const std::string& n) {
+    return !n.empty() && n[0] != '.' && n.find_first_of("/\\") == std::string::npos;
+}
+
+}  // namespace
+
+std::shared_ptr<SceneDocument> SceneDocument::read(const std::string& file, const std::string& displayName) {
+    auto doc = std::make_shared<SceneDocument>();
+    doc->name_ = displayName;
+    doc->impl_ = std::make_unique<Impl>();
+    doc->impl_->root = parseFile(file, displayName);
+    const json& root = doc->impl_->root;
+    if (!root.is_object() || !root.contains("parts")) return doc;
+
+    // "parts": ["room_1", ...] reads SCENE/room_1.json next to SCENE.json, in this order.
+    const json& parts = root["parts"];
+    auto fail = [&](const std::string& jpath, const std::string& msg) {
+        throw ContentError(displayName + ": " + jpath + ": " + msg);
+    };
+    if (!parts.is_array()) fail("/parts", "expected a list of part names");
+    const fs::path dir = fs::path(file).replace_extension("");
+    const std::string displayDir = fs::path(displayName).replace_extension("").generic_string();
+    std::set<std::string> listed;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string jp = "/parts/" + std::to_string(i);
+        if (!parts[i].is_string()) fail(jp, "expected a part name");
+        const std::string name = parts[i].get<std::string>();
+        if (!plainPartName(name))
+            fail(jp, "a part is a file name in " + displayDir + "/, not a path: '" + name + "'");
+        if (!listed.insert(name).second) fail(jp, "part '" + name + "' is listed twice");
+        const std::string partDisplay = displayDir + "/" + name + ".json";
+        if (!fs::is_regular_file(dir / (name + ".json"))) fail(jp, "no part file " + partDisplay);
+        doc->impl_->parts.push_back({partDisplay, parseFile((dir / (name + ".json")).string(), partDisplay)});
+    }
+    // A file left out of the list would be silently missing from the game.
+    std::error_code ec;
+    std::vector<std::string> strays;
+    for (auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".json" && !listed.count(e.path().stem().string()))
+            strays.push_back(e.path().filename().string());
+    std::sort(strays.begin(), strays.end());
+    if (!strays.empty()) fail("/parts", "the file " + displayDir + "/" + strays[0] + " is not listed");
     return doc;
 }
 
@@ -63,6 +114,8 @@ const char* jsonKind(const json& v) {
 class Builder {
 public:
     Builder(Engine& e, std::string file) : eng_(e), file_(std::move(file)) {}
+    // The file that the objects built next come from (a scene of several files).
+    void setFile(std::string file) { file_ = std::move(file); }
 
     [[noreturn]] void fail(const std::string& jpath, const std::string& msg) const {
         throw ContentError(file_ + ": " + (jpath.empty() ? "/" : jpath) + ": " + msg);
@@ -259,7 +312,7 @@ public:
                         fail(jpath, "prefab '" + name + "' has no component of the field's type");
                     return;
                 }
-                refs_.push_back({owner, docRoot, jpath, path, &t, field});
+                refs_.push_back({owner, docRoot, file_, jpath, path, &t, field});
                 return;
             }
             case TypeDesc::SpriteRef: {
@@ -325,7 +378,7 @@ public:
                             fail(cp + "/" + it.key(), "unknown key '" + it.key() + "' of a call");
                     for (const char* k : {"target", "component", "op"})
                         if (!c.contains(k) || !c[k].is_string()) fail(cp, std::string("missing required key '") + k + "'");
-                    calls_.push_back({owner, docRoot, cp, &c, &calls[i]});
+                    calls_.push_back({owner, docRoot, file_, cp, &c, &calls[i]});
                 }
                 return;
             }
@@ -352,6 +405,7 @@ public:
 
     void resolve() {
         for (auto& d : refs_) {
+            file_ = d.file;
             GameObject* target = findPath(d.owner, d.docRoot, d.path);
             if (!target) fail(d.jpath, "no object at '" + d.path + "'");
             if (!d.type->setRef(d.field, target))
@@ -359,6 +413,7 @@ public:
         }
         refs_.clear();
         for (auto& d : calls_) {
+            file_ = d.file;
             const json& c = *d.spec;
             const std::string path = c["target"].get<std::string>();
             GameObject* target = findPath(d.owner, d.docRoot, path);
@@ -410,14 +465,14 @@ private:
     struct DeferredRef {
         GameObject* owner;
         GameObject* docRoot;
-        std::string jpath, path;
+        std::string file, jpath, path;
         const TypeDesc* type;
         void* field;
     };
     struct DeferredCall {
         GameObject* owner;
         GameObject* docRoot;
-        std::string jpath;
+        std::string file, jpath;
         const json* spec;
         Call* call;
     };
@@ -451,16 +506,27 @@ bool parseHexColor(const std::string& s, Color& out) {
 }
 
 std::vector<std::unique_ptr<GameObject>> buildScene(Engine& engine, const SceneDocument& doc) {
-    const json& root = doc.impl().root;
-    Builder b(engine, doc.displayName());
-    if (!root.is_object()) b.fail("", "expected an object with a list 'objects'");
-    for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != "objects" && it.key() != "comment") b.fail("/" + it.key(), "unknown key '" + it.key() + "' of a scene");
-    if (!root.contains("objects") || !root["objects"].is_array()) b.fail("/objects", "missing required list 'objects'");
     std::vector<std::unique_ptr<GameObject>> roots;
+    Builder b(engine, doc.displayName());
     b.setSceneRoots(&roots);
-    const json& objs = root["objects"];
-    for (size_t i = 0; i < objs.size(); ++i) roots.push_back(b.buildObject(objs[i], "/objects/" + std::to_string(i), nullptr));
+    // Paths between the files of one scene resolve once all of them are built.
+    auto buildFile = [&](const json& root, bool main) {
+        if (!root.is_object()) b.fail("", "expected an object with a list 'objects'");
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key() != "objects" && it.key() != "comment" && !(main && it.key() == "parts"))
+                b.fail("/" + it.key(), "unknown key '" + it.key() + "' of a scene");
+        if (main && root.contains("parts") && !root.contains("objects")) return;
+        if (!root.contains("objects") || !root["objects"].is_array())
+            b.fail("/objects", "missing required list 'objects'");
+        const json& objs = root["objects"];
+        for (size_t i = 0; i < objs.size(); ++i)
+            roots.push_back(b.buildObject(objs[i], "/objects/" + std::to_string(i), nullptr));
+    };
+    buildFile(doc.impl().root, true);
+    for (const auto& part : doc.impl().parts) {
+        b.setFile(part.displayName);
+        buildFile(part.root, false);
+    }
     b.resolve();
     return roots;
 }
@@ -503,8 +569,15 @@ std::vector<std::string> checkContent(Engine& engine) {
         const fs::path p = fs::path(dir) / sub;
         if (!fs::is_directory(p)) continue;
         std::vector<fs::path> files;
-        for (auto& e : fs::directory_iterator(p))
+        for (auto& e : fs::directory_iterator(p)) {
             if (e.path().extension() == ".json") files.push_back(e.path());
+            // The parts of a scene are read through its main file; a folder without one is lost.
+            if (std::string(sub) == "scenes" && e.is_directory() &&
+                !fs::exists(fs::path(e.path()).concat(".json")))
+                problems.push_back("content/scenes/" + e.path().filename().string() +
+                                   "/: scene parts without content/scenes/" + e.path().filename().string() +
+                                   ".json to list them");
+        }
         std::sort(files.begin(), files.end());
         for (auto& f : files) {
             const std::string display = std::string("content/") + sub + "/" + f.filename().string();

@@ -139,16 +139,114 @@ INSTANTIATE_TEST_SUITE_P(
                 "no prefab named '../scenes/Bad'"},
         BadCase{"slash in a name", R"({"objects": [{"name": "a/b"}]})", "/objects/0/name", "cannot contain '/'"}));
 
+// A scene of several files: SCENE.json lists its parts, read from SCENE/ in that order.
+TEST(Loader, SceneOfSeveralFilesMergesInTheDeclaredOrder) {
+    hhtest::EngineFixture f;
+    f.scene("S", R"({"comment": "two parts", "parts": ["second", "first"]})");
+    f.scene(
+        "S/first",
+        R"({"objects": [{"name": "A", "components": [{"type": "Fields", "required": "", "objTarget": "/B"}]}]})");
+    f.scene("S/second", R"({"objects": [{"name": "B"}, {"name": "C"}]})");
+    eng::Engine& e = f.start();
+    e.LoadScene("S");
+    std::vector<std::string> names;
+    for (auto* r : e.roots()) names.push_back(r->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(e.Find("/A")->GetComponent<Fields>()->objTarget.get(), e.Find("/B"));  // across files
+    EXPECT_TRUE(eng::checkContent(e).empty());
+}
+
+struct PartsCase {
+    const char* what;
+    std::string main;
+    std::vector<std::pair<std::string, std::string>> parts;  // S/NAME.json and its text
+    const char* where;                                       // "file: path: " the message starts with
+    const char* problem;
+};
+
+class SceneParts : public ::testing::TestWithParam<PartsCase> {};
+
+TEST_P(SceneParts, ErrorsNameThePartFile) {
+    hhtest::EngineFixture f;
+    f.scene("S", GetParam().main);
+    for (auto& [name, text] : GetParam().parts) f.scene("S/" + name, text);
+    eng::Engine& e = f.start();
+    std::string msg;
+    try {
+        e.LoadScene("S");
+    } catch (const eng::FatalContentError& err) {
+        msg = err.message;
+    }
+    ASSERT_FALSE(msg.empty()) << GetParam().what << ": loaded without an error";
+    EXPECT_EQ(msg.rfind(GetParam().where, 0), 0u) << msg;
+    EXPECT_NE(msg.find(GetParam().problem), std::string::npos) << msg;
+    EXPECT_EQ(e.roots().size(), 0u) << "nothing half-built";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SceneParts,
+    ::testing::Values(
+        PartsCase{"bad field in a part",
+                  R"({"parts": ["a", "b"]})",
+                  {{"a", R"({"objects": [{"name": "A"}]})"},
+                   {"b", wrap(R"({"type": "Fields", "required": "", "fSpeed": "x"})")}},
+                  "content/scenes/S/b.json: /objects/1/components/0/fSpeed: ",
+                  "expected a number"},
+        PartsCase{
+            "dangling path in a part, resolved after all parts",
+            R"({"parts": ["a", "b"]})",
+            {{"a",
+              R"({"objects": [{"name": "A", "components": [{"type": "Fields", "required": "", "objTarget": "/Nobody"}]}]})"},
+             {"b", R"({"objects": [{"name": "B"}]})"}},
+            "content/scenes/S/a.json: /objects/0/components/0/objTarget: ",
+            "no object at '/Nobody'"},
+        PartsCase{"part not valid JSON",
+                  R"({"parts": ["a"]})",
+                  {{"a", "{"}},
+                  "content/scenes/S/a.json: ",
+                  "not valid JSON"},
+        PartsCase{"missing part file",
+                  R"({"parts": ["a", "gone"]})",
+                  {{"a", R"({"objects": []})"}},
+                  "content/scenes/S.json: /parts/1: ",
+                  "no part file content/scenes/S/gone.json"},
+        PartsCase{"part listed twice",
+                  R"({"parts": ["a", "a"]})",
+                  {{"a", R"({"objects": []})"}},
+                  "content/scenes/S.json: /parts/1: ",
+                  "listed twice"},
+        PartsCase{"a part is a name, not a path",
+                  R"({"parts": ["../Other"]})",
+                  {},
+                  "content/scenes/S.json: /parts/0: ",
+                  "not a path"},
+        PartsCase{"a file of the folder left out of the list",
+                  R"({"parts": ["a"]})",
+                  {{"a", R"({"objects": []})"}, {"b", R"({"objects": []})"}},
+                  "content/scenes/S.json: /parts: ",
+                  "content/scenes/S/b.json is not listed"},
+        PartsCase{"parts only in the main file",
+                  R"({"parts": ["a"]})",
+                  {{"a", R"({"objects": [], "parts": []})"}},
+                  "content/scenes/S/a.json: /parts: ",
+                  "unknown key"}));
+
 TEST(Loader, CheckContentListsEveryBadFile) {
     hhtest::EngineFixture f;
     f.scene("Good", R"({"objects": []})");
     f.scene("Bad1", R"({"objects": [{"name": 3}]})");
     f.prefab("Bad2", R"({"name": "P", "components": [{"type": "Nope"}]})");
+    f.scene("Orphan/room_1", R"({"objects": []})");
     eng::Engine& e = f.start();
     const auto problems = eng::checkContent(e);
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find("content/scenes/Bad1.json: /objects/0/name"), std::string::npos) << problems[0];
-    EXPECT_NE(problems[1].find("content/prefabs/Bad2.json: /components/0/type"), std::string::npos) << problems[1];
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_NE(problems[0].find("content/scenes/Orphan/: scene parts without content/scenes/Orphan.json"),
+              std::string::npos)
+        << problems[0];
+    EXPECT_NE(problems[1].find("content/scenes/Bad1.json: /objects/0/name"), std::string::npos)
+        << problems[1];
+    EXPECT_NE(problems[2].find("content/prefabs/Bad2.json: /components/0/type"), std::string::npos)
+        << problems[2];
 }
 
 }  // namespace
