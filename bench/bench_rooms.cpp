@@ -13,7 +13,7 @@
 #include "game/core/TheEventManager.h"
 #include "game/data/TheDataManager.h"
 #include "game/inventory/CollectedItem.h"
-#include "game/inventory/MainCode_Gameplay.h"
+#include "game/gameplay/MainCode_Gameplay.h"
 #include "game/inventory/TheCollectedItemManager.h"
 #include "game/rooms/CabinetWithKey.h"
 #include "game/rooms/Room.h"

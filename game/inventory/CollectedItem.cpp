@@ -4,8 +4,8 @@
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "game/core/TheEventManager.h"
+#include "game/feedback/GameFeedback.h"
 #include "game/inventory/TheCollectedItemManager.h"
-#include "game/rooms/GameFeedback.h"
 
 HH_COMPONENT(CollectedItem) {
     c.field("strName", &CollectedItem::strName);

@@ -2,10 +2,9 @@
 
 #include "engine/registry.h"
 #include "game/core/TheEventManager.h"
+#include "game/feedback/GameFeedback.h"
 #include "game/inventory/CollectedItem.h"
-#include "game/inventory/MainCode_Gameplay.h"
 #include "game/inventory/TheCollectedItemManager.h"
-#include "game/rooms/GameFeedback.h"
 
 HH_COMPONENT(PlayerCollectedItemUI) {
     c.op("ClickMe", &PlayerCollectedItemUI::ClickMe);
@@ -74,7 +73,7 @@ void PlayerCollectedItemUI::ClickMe() {
     if (!item) return;
     feedback::PlaySound(feedback::SOUND::choose_item);
     if (item->strId == kMainBookId) {
-        MainCode_Gameplay::ShowMainBook();
+        feedback::ShowMainBook();
         return;
     }
     TheCollectedItemManager* inventory = TheCollectedItemManager::GetInstance();

@@ -6,6 +6,7 @@
 #include "engine/services.h"
 #include "game/core/TheEventManager.h"
 #include "game/data/TheDataManager.h"
+#include "game/popups/Loading.h"
 
 HH_COMPONENT(TheUIManager) {
     c.field("LIST_POP_UP", &TheUIManager::LIST_POP_UP);
@@ -130,6 +131,33 @@ void TheUIManager::HandleOnHidePopup() {
     IS_SHOWING = IsShowing();
 }
 
+// ---- the scene switcher's host ----
+
+MySceneManager* TheUIManager::RegisteredSwitcher() {
+    TheUIManager* registered = GetInstance();
+    return registered ? &registered->SCENE_MANAGER : nullptr;
+}
+
+void TheUIManager::FadeLoading(bool _fadeIn) {
+    if (_fadeIn) Show(POP_UP::loading);
+    if (Loading* loading = Loading::Instance.get()) loading->Show(_fadeIn, Loading::SPEED::normal);
+}
+
+// A missing loading popup counts as a finished fade, so a switch never hangs on it.
+bool TheUIManager::LoadingFadeDone() const {
+    Loading* loading = Loading::Instance.get();
+    return !loading || !loading->IS_LOADING();
+}
+
+bool TheUIManager::CloseTopPopup() {
+    if (!IsShowing()) return false;
+    // Entries whose popup is gone cannot be closed; they are dropped on the way.
+    while (!LIST_SHOWING_POPUP.empty() && !LIST_SHOWING_POPUP.back()) LIST_SHOWING_POPUP.pop_back();
+    if (LIST_SHOWING_POPUP.empty()) return false;
+    Hide(LIST_SHOWING_POPUP.back()->ePopup, 0);
+    return true;
+}
+
 // ---- lifecycle ----
 
 void TheUIManager::Awake() {
@@ -149,7 +177,7 @@ void TheUIManager::OnEnable() {
 void TheUIManager::Update() {
     // A duplicate takes no part before it goes at the end of its first frame.
     if (!IsRegisteredInstance()) return;
-    SCENE_MANAGER.Update(*this);
+    SCENE_MANAGER.Update();
 }
 
 void TheUIManager::OnDisable() {

@@ -15,7 +15,7 @@
 #include "game/popups/PopupId.h"
 #include "game/scenes/MySceneManager.h"
 
-class TheUIManager : public MySingleton<TheUIManager> {
+class TheUIManager : public MySingleton<TheUIManager>, private SceneSwitchHost {
   public:
     using POP_UP = ::POP_UP;
     using MySceneManager = ::MySceneManager;
@@ -24,7 +24,7 @@ class TheUIManager : public MySingleton<TheUIManager> {
     static constexpr int kGlobalUiSortingLayer = 1000;  // "global_ui"
     static constexpr int kGlobalUiSortingOrder = 10000;
 
-    MySceneManager SCENE_MANAGER;
+    MySceneManager SCENE_MANAGER{*this};
     eng::Ref<eng::Canvas> thisCanvas;
     bool IS_SHOWING = false;
     std::vector<eng::Ref<Popup>> LIST_POP_UP;         // editor data: every popup panel
@@ -38,7 +38,7 @@ class TheUIManager : public MySingleton<TheUIManager> {
     // Hides after `fTimeDelay` seconds of real time, never inside the call (also for 0).
     void Hide(POP_UP _popup, float fTimeDelay);
     // Hides every visible popup but the loading and rate-us popups, at once; OnHidePopup once.
-    void HideAll();
+    void HideAll() override;
     // Some popup other than the loading popup is visible.
     bool IsShowing() const;
     bool IsShowing(POP_UP _popup) const;
@@ -63,6 +63,14 @@ class TheUIManager : public MySingleton<TheUIManager> {
     void OnDestroy() override;
 
   private:
+    // What the scene switcher asks of its owner.
+    MySceneManager* RegisteredSwitcher() override;
+    eng::Component& SwitchRunner() override { return *this; }
+    void FadeLoading(bool _fadeIn) override;
+    bool LoadingFadeDone() const override;
+    void HideLoading() override { Hide(POP_UP::loading, 0); }
+    bool CloseTopPopup() override;
+
     void HideNow(POP_UP _popup);
     static eng::Sequence ShowLater(TheUIManager* _self, POP_UP _popup, float _delay);
     static eng::Sequence HideLater(TheUIManager* _self, POP_UP _popup, float _delay);

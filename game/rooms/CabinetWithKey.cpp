@@ -1,8 +1,8 @@
 #include "game/rooms/CabinetWithKey.h"
 
 #include "game/data/ConstID.h"
+#include "game/feedback/GameFeedback.h"
 #include "game/inventory/TheCollectedItemManager.h"
-#include "game/rooms/GameFeedback.h"
 
 HH_COMPONENT(CabinetWithKey) {
     RegisterItemFields(c);

@@ -2,8 +2,8 @@
 
 #include "game/data/ConstID.h"
 #include "game/data/TheDataManager.h"
+#include "game/feedback/GameFeedback.h"
 #include "game/inventory/TheCollectedItemManager.h"
-#include "game/rooms/GameFeedback.h"
 
 HH_COMPONENT(Door) {
     RegisterItemFields(c);

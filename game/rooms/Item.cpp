@@ -1,8 +1,7 @@
 #include "game/rooms/Item.h"
 
 #include "game/core/TheEventManager.h"
-#include "game/inventory/MainCode_Gameplay.h"
-#include "game/rooms/GameFeedback.h"
+#include "game/feedback/GameFeedback.h"
 
 HH_COMPONENT(Item) {
     RegisterItemFields(c);
@@ -17,8 +16,7 @@ void Item::IS_ZOOMING(bool v) {
     eng::GameObject* view = objZoomCamera.get();
     if (view) view->SetActive(v);
     if (!v) return;
-    if (MainCode_Gameplay* screen = MainCode_Gameplay::GetInstance())
-        screen->thisUIManager.UpdateCameraToCanvas(view ? view->GetComponent<eng::Camera>() : nullptr, true);
+    feedback::ShowView(view ? view->GetComponent<eng::Camera>() : nullptr, true);
 }
 
 void Item::PlayTouchingSound() {

@@ -1,7 +1,6 @@
 #include "game/rooms/Puzzle.h"
 
-#include "game/inventory/MainCode_Gameplay.h"
-#include "game/rooms/GameFeedback.h"
+#include "game/feedback/GameFeedback.h"
 
 HH_COMPONENT(Puzzle) {
     RegisterPuzzleFields(c);
@@ -13,13 +12,11 @@ void Puzzle::SetFinish() {
 
 void Puzzle::OnEnable() {
     if (!thisSkipData) return;
-    if (MainCode_Gameplay* screen = MainCode_Gameplay::GetInstance())
-        screen->thisUIManager.ShowSkipPuzzle(true, this);
+    feedback::ShowSkipPuzzle(true, this);
 }
 
 void Puzzle::OnDisable() {
     if (!thisSkipData) return;
     // The remembered puzzle stays; only the button goes.
-    if (MainCode_Gameplay* screen = MainCode_Gameplay::GetInstance())
-        screen->thisUIManager.ShowSkipPuzzle(false, nullptr);
+    feedback::ShowSkipPuzzle(false, nullptr);
 }

@@ -1,7 +1,7 @@
 #include "game/rooms/RaycastClicker.h"
 
 #include "engine/engine.h"
-#include "game/rooms/GameFeedback.h"
+#include "game/feedback/GameFeedback.h"
 
 eng::GameObject* RaycastClicker::GetObjCollider(eng::Camera* camera, float x, float y) {
     if (feedback::PopupShowing() || !camera) return nullptr;

@@ -1,7 +1,7 @@
 #include "game/rooms/Room.h"
 
 #include "engine/engine.h"
-#include "game/rooms/GameFeedback.h"
+#include "game/feedback/GameFeedback.h"
 
 HH_COMPONENT(Room) {
     c.field("eRoom", &Room::eRoom, eng::Required);

@@ -1,7 +1,7 @@
 #include "game/rooms/TheRoomManager.h"
 
 #include "engine/engine.h"
-#include "game/inventory/MainCode_Gameplay.h"
+#include "game/feedback/GameFeedback.h"
 #include "game/rooms/Room.h"
 
 HH_COMPONENT(TheRoomManager) {
@@ -43,8 +43,7 @@ void TheRoomManager::Start() {
 
 void TheRoomManager::CURRENT_ROOM(Room* room) {
     _currentRoom = room;
-    if (MainCode_Gameplay* screen = MainCode_Gameplay::GetInstance())
-        screen->thisUIManager.UpdateCameraToCanvas(room ? room->thisCamera.get() : nullptr, false);
+    feedback::ShowView(room ? room->thisCamera.get() : nullptr, false);
 }
 
 Room* TheRoomManager::GetRoom(ROOM _room) const {

@@ -3,7 +3,7 @@
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "game/data/TheDataManager.h"
-#include "game/rooms/GameFeedback.h"
+#include "game/feedback/GameFeedback.h"
 
 HH_COMPONENT(UnitCabinet) {
     c.field("strId", &UnitCabinet::strId);

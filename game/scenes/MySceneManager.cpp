@@ -5,8 +5,6 @@
 #include "engine/engine.h"
 #include "engine/services.h"
 #include "game/core/TheEventManager.h"
-#include "game/popups/TheUIManager.h"
-#include "game/scenes/Loading.h"
 
 std::string MySceneManager::SceneName(SCENE _eScene) {
     for (const auto& [name, value] : eng::EnumTraits<SCENE>::values())
@@ -25,70 +23,48 @@ bool MySceneManager::SceneByName(const std::string& _name, SCENE& _out) {
 }
 
 void MySceneManager::OpenScene(SCENE _eScene) {
-    TheUIManager* manager = TheUIManager::GetInstance();
-    if (!manager) return;  // nothing could carry the switch across the load
+    MySceneManager* registered = host_->RegisteredSwitcher();
+    if (!registered) return;  // nothing could carry the switch across the load
     // A duplicate manager's switcher hands the call to the registered one, which outlives the load.
-    if (&manager->SCENE_MANAGER != this) {
-        manager->SCENE_MANAGER.OpenScene(_eScene);
+    if (registered != this) {
+        registered->OpenScene(_eScene);
         return;
     }
     if (isLoadingScene) return;
     isLoadingScene = true;
     eng::Time::setTimeScale(1);
-    manager->StartSequence(Switch(manager, _eScene));
+    host_->SwitchRunner().StartSequence(Switch(_eScene));
 }
 
-namespace {
-
-// A missing loading popup counts as a finished fade, so a switch never hangs on it.
-bool FadeDone() {
-    Loading* loading = Loading::Instance.get();
-    return !loading || !loading->IS_LOADING();
-}
-
-void Fade(bool _fadein) {
-    if (Loading* loading = Loading::Instance.get()) loading->Show(_fadein, Loading::SPEED::normal);
-}
-
-}  // namespace
-
-eng::Sequence MySceneManager::Switch(TheUIManager* _manager, SCENE _eScene) {
-    MySceneManager& self = _manager->SCENE_MANAGER;
-    self.fCountTime = 1;
-    _manager->Show(POP_UP::loading);
-    Fade(true);
-    co_await eng::WaitUntil{[] { return FadeDone(); }};
+eng::Sequence MySceneManager::Switch(SCENE _eScene) {
+    // The sequence runs on the host's component, which owns this switcher: both end together.
+    SceneSwitchHost* host = host_;
+    fCountTime = 1;
+    host->FadeLoading(true);
+    co_await eng::WaitUntil{[host] { return host->LoadingFadeDone(); }};
 
     std::shared_ptr<eng::SceneLoad> load = eng::Engine::current().LoadSceneAsync(SceneName(_eScene));
     load->allowSceneActivation = false;
     bool allowed = false;
     while (!load->isDone()) {
         // Held at 0.9 until the countdown has run out, however fast the load was.
-        if (!allowed && load->progress() >= 0.9f && self.fCountTime <= 0) {
+        if (!allowed && load->progress() >= 0.9f && fCountTime <= 0) {
             load->allowSceneActivation = true;
             allowed = true;
-            self.isLoadingScene = false;
-            self.eCurrentScene = _eScene;
+            isLoadingScene = false;
+            eCurrentScene = _eScene;
         }
         co_await eng::NextFrame{};
     }
 
-    _manager->HideAll();
+    host->HideAll();
     TheEventManager::PostMyGameEvent_OnStartScene();
-    Fade(false);
-    co_await eng::WaitUntil{[] { return FadeDone(); }};
-    _manager->Hide(POP_UP::loading, 0);
+    host->FadeLoading(false);
+    co_await eng::WaitUntil{[host] { return host->LoadingFadeDone(); }};
+    host->HideLoading();
 }
 
-void MySceneManager::Update(TheUIManager& _manager) {
-    if (eng::Input::GetBackUp() && _manager.IsShowing()) {
-        // Entries whose popup is gone cannot be closed; they are dropped on the way.
-        auto& showing = _manager.LIST_SHOWING_POPUP;
-        while (!showing.empty() && !showing.back()) showing.pop_back();
-        if (!showing.empty()) {
-            _manager.Hide(showing.back()->ePopup, 0);
-            return;
-        }
-    }
+void MySceneManager::Update() {
+    if (eng::Input::GetBackUp() && host_->CloseTopPopup()) return;
     if (fCountTime > 0) fCountTime -= eng::Time::fixedDeltaTime();
 }

@@ -3,7 +3,7 @@
 #include "engine/registry.h"
 #include "game/audio/TheAudioManager.h"
 #include "game/popups/TheUIManager.h"
-#include "game/shell/ButtonRouting.h"
+#include "game/core/ButtonRouting.h"
 
 HH_COMPONENT(MainCode_Film) {
     c.field("buSkip", &MainCode_Film::buSkip);
@@ -11,7 +11,7 @@ HH_COMPONENT(MainCode_Film) {
 }
 
 void MainCode_Film::Start() {
-    shell::RouteClicks(this, {buSkip.get()});
+    buttons::RouteClicks(this, {buSkip.get()});
 }
 
 void MainCode_Film::SetButton(eng::Button* _bu) {

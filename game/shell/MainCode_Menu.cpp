@@ -9,7 +9,7 @@
 #include "game/data/TheDataManager.h"
 #include "game/popups/TheUIManager.h"
 #include "game/services/InfoGameLinks.h"
-#include "game/shell/ButtonRouting.h"
+#include "game/core/ButtonRouting.h"
 
 HH_COMPONENT(MainCode_Menu) {
     c.field("objUI", &MainCode_Menu::objUI);
@@ -54,12 +54,12 @@ void showPopup(POP_UP _popup) {
 void MainCode_Menu::Start() {
     if (objUI) objUI->SetActive(false);
     if (objLoading) objLoading->SetActive(true);
-    shell::RouteClicks(this, {buContinue.get(), buNewGame.get(), buTutorial.get(), buSetting.get(),
+    buttons::RouteClicks(this, {buContinue.get(), buNewGame.get(), buTutorial.get(), buSetting.get(),
                               buMoregame.get(), buLikeUs.get(), buNoteBack.get(), buNoteOk.get()});
     // Grey until there is a game to continue; the button stays clickable either way.
     if (buContinue)
         if (auto* image = buContinue->GetComponent<eng::Image>())
-            image->color = firstTime() ? shell::kGrey : shell::kWhite;
+            image->color = firstTime() ? buttons::kGrey : buttons::kWhite;
     // A bar of no length would otherwise never open the menu.
     if (fLoadingTime <= 0) ShowMenu();
 }

@@ -15,7 +15,7 @@
 #include "game/core/TheEventManager.h"
 #include "game/data/TheDataManager.h"
 #include "game/popups/TheUIManager.h"
-#include "game/scenes/Loading.h"
+#include "game/popups/Loading.h"
 #include "support/temp_content.h"
 
 namespace hhpop {

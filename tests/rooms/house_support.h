@@ -17,7 +17,7 @@
 #include "game/data/TheDataManager.h"
 #include "game/data/TheEncryptionManager.h"
 #include "game/inventory/CollectedItem.h"
-#include "game/inventory/MainCode_Gameplay.h"
+#include "game/gameplay/MainCode_Gameplay.h"
 #include "game/inventory/PlayerCollectedItemUI.h"
 #include "game/inventory/TheCollectedItemManager.h"
 #include "game/popups/TheUIManager.h"

@@ -6,7 +6,7 @@
 #include "game/popups/info/NoInternet.h"
 #include "game/popups/info/RateUs.h"
 #include "game/services/TheGameStoreManager.h"
-#include "game/shell/ButtonRouting.h"
+#include "game/core/ButtonRouting.h"
 #include "shell_support.h"
 
 namespace {
@@ -16,7 +16,7 @@ using hhshell::popupButton;
 using SOUND = TheAudioManager::SoundManager::SOUND;
 
 std::string shell_caption(const eng::Button* b) {
-    const eng::Text* t = shell::Caption(b);
+    const eng::Text* t = buttons::Caption(b);
     return t ? t->text : std::string();
 }
 

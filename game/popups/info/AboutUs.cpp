@@ -5,7 +5,7 @@
 #include "game/data/TheDataManager.h"
 #include "game/services/InfoGameLinks.h"
 #include "game/services/TheGameStoreManager.h"
-#include "game/shell/ButtonRouting.h"
+#include "game/core/ButtonRouting.h"
 
 HH_COMPONENT(AboutUs) {
     c.field("ePopup", &AboutUs::ePopup);
@@ -29,7 +29,7 @@ TheGameStoreManager* AboutUs::theGameStoreManager() const {
 
 void AboutUs::Start() {
     Popup::Start();
-    shell::RouteClicks(
+    buttons::RouteClicks(
         this, {buWeb.get(), buEmail.get(), buFacebook.get(), buAds1.get(), buAds2.get(), buAds3.get()});
     if (TheGameStoreManager* store = theGameStoreManager()) {
         if (const auto* link = store->Get(GAME::veil_of_murmurs_1); link && buAds1)

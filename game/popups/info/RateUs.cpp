@@ -4,7 +4,7 @@
 #include "game/data/TheDataManager.h"
 #include "game/popups/TheUIManager.h"
 #include "game/services/InfoGameLinks.h"
-#include "game/shell/ButtonRouting.h"
+#include "game/core/ButtonRouting.h"
 
 HH_COMPONENT(RateUs) {
     c.field("ePopup", &RateUs::ePopup);
@@ -34,7 +34,7 @@ RateUs::Texts RateUs::TextsOf(TYLE _step) {
 
 void RateUs::Start() {
     Popup::Start();
-    shell::RouteClicks(this, {buYes.get(), buNo.get()});
+    buttons::RouteClicks(this, {buYes.get(), buNo.get()});
 }
 
 void RateUs::OnEnable() {
@@ -45,8 +45,8 @@ void RateUs::OnEnable() {
 void RateUs::ShowText() {
     const Texts t = TextsOf(eTyle);
     if (txtContent) txtContent->text = t.question;
-    if (eng::Text* yes = shell::Caption(buYes.get())) yes->text = t.yes;
-    if (eng::Text* no = shell::Caption(buNo.get())) no->text = t.no;
+    if (eng::Text* yes = buttons::Caption(buYes.get())) yes->text = t.yes;
+    if (eng::Text* no = buttons::Caption(buNo.get())) no->text = t.no;
 }
 
 void RateUs::Close() {

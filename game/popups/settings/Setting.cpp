@@ -7,7 +7,7 @@
 #include "game/data/TheDataManager.h"
 #include "game/popups/TheUIManager.h"
 #include "game/services/InfoGameLinks.h"
-#include "game/shell/ButtonRouting.h"
+#include "game/core/ButtonRouting.h"
 
 HH_COMPONENT(Setting) {
     c.field("ePopup", &Setting::ePopup);
@@ -47,7 +47,7 @@ eng::Sequence QuitLater() {
 
 // Grey with the "off" caption when muted, white with the "on" caption otherwise.
 void ShowToggle(eng::Button* bu, eng::Text* caption, bool muted, const char* on, const char* off) {
-    const eng::Color tint = muted ? shell::kGrey : shell::kWhite;
+    const eng::Color tint = muted ? buttons::kGrey : buttons::kWhite;
     if (bu)
         if (auto* image = bu->GetComponent<eng::Image>()) image->color = tint;
     if (caption) {
@@ -58,15 +58,15 @@ void ShowToggle(eng::Button* bu, eng::Text* caption, bool muted, const char* on,
 }  // namespace
 
 eng::Text* Setting::txtMusic() const {
-    return shell::Caption(buMusic.get());
+    return buttons::Caption(buMusic.get());
 }
 eng::Text* Setting::txtSound() const {
-    return shell::Caption(buSound.get());
+    return buttons::Caption(buSound.get());
 }
 
 void Setting::Start() {
     Popup::Start();
-    shell::RouteClicks(this, {buMusic.get(), buSound.get(), buFacebook.get(), buMoregame.get(), buLike.get(),
+    buttons::RouteClicks(this, {buMusic.get(), buSound.get(), buFacebook.get(), buMoregame.get(), buLike.get(),
                               buBugReport.get(), buAboutUs.get(), buTutorial.get(), buMenu.get(),
                               buQuit.get(), buStory.get()});
 }

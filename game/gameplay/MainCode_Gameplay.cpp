@@ -1,4 +1,4 @@
-#include "game/inventory/MainCode_Gameplay.h"
+#include "game/gameplay/MainCode_Gameplay.h"
 
 #include <cmath>
 
@@ -6,12 +6,12 @@
 #include "engine/services.h"
 #include "game/core/TheEventManager.h"
 #include "game/data/TheDataManager.h"
+#include "game/feedback/GameFeedback.h"
 #include "game/inventory/CollectedItem.h"
 #include "game/inventory/InputEffectManager.h"
 #include "game/inventory/PlayerCollectedItemUI.h"
 #include "game/inventory/TheCollectedItemManager.h"
 #include "game/inventory/TimeLife.h"
-#include "game/rooms/GameFeedback.h"
 #include "game/rooms/Puzzle.h"
 #include "game/rooms/Room.h"
 #include "game/rooms/TheRoomManager.h"
@@ -74,6 +74,7 @@ void MainCode_Gameplay::Awake() {
     thisUIManager.owner_ = this;
     thisCollectItemUI.owner_ = this;
     if (!RegisterSingleton()) return;
+    HeadsUpDisplay::Register(this, lifeToken());
     eng::Time::setTargetFrameRate(60);
     if (TheDataManager::ThePlayerData* record = Record()) {
         if (record->IS_FIRSTTME()) feedback::ShowPopup(feedback::POP_UP::tutorial, 1.0f);

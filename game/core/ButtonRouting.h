@@ -8,7 +8,7 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 
-namespace shell {
+namespace buttons {
 
 // Routes the clicks of every listed button to `self->SetButton(button)`, each button once even when
 // two fields name the same one. Missing buttons are skipped. Both ends are held weakly, so a click
@@ -48,4 +48,4 @@ inline eng::Text* Caption(const eng::Button* bu) {
 inline constexpr eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 inline constexpr eng::Color kWhite{1, 1, 1, 1};
 
-}  // namespace shell
+}  // namespace buttons

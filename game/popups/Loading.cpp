@@ -1,4 +1,4 @@
-#include "game/scenes/Loading.h"
+#include "game/popups/Loading.h"
 
 #include <algorithm>
 

@@ -15,13 +15,15 @@
 #include "engine/sequence.h"
 #include "engine/ui.h"
 #include "game/core/MySingleton.h"
+#include "game/feedback/GameFeedback.h"
 
 class CollectedItem;
 class PlayerCollectedItemUI;
 class Puzzle;
 class Room;
 
-class MainCode_Gameplay : public MySingleton<MainCode_Gameplay> {
+// The room side reaches it only as the HeadsUpDisplay (game/feedback/GameFeedback.h).
+class MainCode_Gameplay : public MySingleton<MainCode_Gameplay>, public HeadsUpDisplay {
   public:
     // Buttons, info text and the camera hand-over.
     class UIManager {
@@ -107,8 +109,14 @@ class MainCode_Gameplay : public MySingleton<MainCode_Gameplay> {
     // Authoring check: logs every active pick-up whose id is not its object's name.
     void FindCollection();
 
+    // The heads-up display, as the rooms, props and puzzles see it.
+    void ShowView(eng::Camera* _camera, bool _isZoomCamera) override {
+        thisUIManager.UpdateCameraToCanvas(_camera, _isZoomCamera);
+    }
+    void ShowSkipPuzzle(bool _act, Puzzle* _puzzle) override { thisUIManager.ShowSkipPuzzle(_act, _puzzle); }
+    void ShowTextInfo(const std::string& _text) override { thisUIManager.ShowTextInfo(_text); }
     // Opens the main book unless it is already showing.
-    static void ShowMainBook();
+    void ShowMainBook() override;
 
   protected:
     void Awake() override;
