@@ -123,50 +123,136 @@ public:
 
     std::unique_ptr<GameObject> buildObject(const json& j, const std::string& jpath, GameObject* docRoot) {
         if (!j.is_object()) fail(jpath, std::string("expected an object, got ") + jsonKind(j));
-        static const std::set<std::string> keys{"name", "active", "position", "rotation", "scale",
-                                                "components", "children", "prefab"};
+        static const std::set<std::string> keys{"name",       "active",   "position", "rotation", "scale",
+                                                "components", "children", "prefab",   "set",      "edit"};
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!keys.count(it.key())) fail(jpath + "/" + it.key(), "unknown key '" + it.key() + "' of an object");
 
         std::unique_ptr<GameObject> obj;
-        GameObject* myDocRoot = docRoot;
-        if (j.contains("prefab")) {
+        const bool instance = j.contains("prefab");
+        if (instance) {
             const json& p = j["prefab"];
             if (!p.is_string()) fail(jpath + "/prefab", "expected a prefab name");
             obj = instantiatePrefabDoc(p.get<std::string>(), jpath + "/prefab");
         } else {
+            for (const char* k : {"set", "edit"})
+                if (j.contains(k))
+                    fail(jpath + "/" + k, std::string("'") + k +
+                                              "' changes a prefab instance, and this object has no 'prefab'");
             obj = std::make_unique<GameObject>("GameObject");
             obj->stageIn(&eng_);
         }
         GameObject* raw = obj.get();
-        if (!docRoot) myDocRoot = nullptr;
         if (j.contains("name")) {
             if (!j["name"].is_string()) fail(jpath + "/name", "expected a string");
             raw->name = j["name"].get<std::string>();
-        } else if (!j.contains("prefab")) {
+        } else if (!instance) {
             fail(jpath, "missing required key 'name'");
         }
         if (raw->name.find('/') != std::string::npos) fail(jpath + "/name", "an object name cannot contain '/'");
+        applyBody(*raw, j, jpath, docRoot, instance);
+        if (instance && j.contains("edit")) {
+            const json& edit = j["edit"];
+            const std::string ep = jpath + "/edit";
+            if (!edit.is_object()) fail(ep, "expected an object {\"path/in/the/prefab\": {CHANGES}}");
+            for (auto it = edit.begin(); it != edit.end(); ++it) {
+                const std::string kp = ep + "/" + it.key();
+                GameObject* target = it.key().empty() || it.key()[0] == '/' ? nullptr : raw->Find(it.key());
+                if (!target || target == raw)
+                    fail(kp, "the prefab has no object at '" + it.key() + "' below its root");
+                if (!it->is_object())
+                    fail(kp, std::string("expected an object of changes, got ") + jsonKind(*it));
+                static const std::set<std::string> editKeys{"active", "position",   "rotation", "scale",
+                                                            "set",    "components", "children"};
+                for (auto k = it->begin(); k != it->end(); ++k)
+                    if (!editKeys.count(k.key()))
+                        fail(kp + "/" + k.key(), "unknown key '" + k.key() +
+                                                     "' of an edit (active, position, rotation, scale, "
+                                                     "set, components, children)");
+                applyBody(*target, *it, kp, docRoot, true);
+            }
+        }
+        return obj;
+    }
+
+    // What an object, an instance or an edit of an object inside an instance says about it. For an
+    // object of a prefab, `components` adds to what the prefab gave it: a second component of a
+    // class it already has must say "add": true, since a drawer that writes UnitCabinet again to set
+    // its id almost always meant `set`.
+    void applyBody(GameObject& o, const json& j, const std::string& jpath, GameObject* docRoot,
+                   bool fromPrefab) {
         if (j.contains("active")) {
             if (!j["active"].is_boolean()) fail(jpath + "/active", "expected a boolean");
-            raw->SetActive(j["active"].get<bool>());
+            o.SetActive(j["active"].get<bool>());
         }
-        if (j.contains("position")) raw->local().localPosition = readVec2(j["position"], jpath + "/position");
-        if (j.contains("rotation")) raw->local().localRotation = readFloat(j["rotation"], jpath + "/rotation");
-        if (j.contains("scale")) raw->local().localScale = readVec2(j["scale"], jpath + "/scale");
+        if (j.contains("position")) o.local().localPosition = readVec2(j["position"], jpath + "/position");
+        if (j.contains("rotation")) o.local().localRotation = readFloat(j["rotation"], jpath + "/rotation");
+        if (j.contains("scale")) o.local().localScale = readVec2(j["scale"], jpath + "/scale");
+        if (j.contains("set")) applySet(o, j["set"], jpath + "/set", docRoot);
+        std::set<std::type_index> given;
+        if (fromPrefab)
+            for (auto& c : o.components()) given.insert(typeid(*c));
         if (j.contains("components")) {
             const json& cs = j["components"];
             if (!cs.is_array()) fail(jpath + "/components", "expected a list of components");
             for (size_t i = 0; i < cs.size(); ++i)
-                readComponent(*raw, cs[i], jpath + "/components/" + std::to_string(i), myDocRoot);
+                readComponent(o, cs[i], jpath + "/components/" + std::to_string(i), docRoot,
+                              fromPrefab ? &given : nullptr);
         }
         if (j.contains("children")) {
             const json& ch = j["children"];
             if (!ch.is_array()) fail(jpath + "/children", "expected a list of objects");
             for (size_t i = 0; i < ch.size(); ++i)
-                raw->stageChild(buildObject(ch[i], jpath + "/children/" + std::to_string(i), myDocRoot));
+                o.stageChild(buildObject(ch[i], jpath + "/children/" + std::to_string(i), docRoot));
         }
-        return obj;
+    }
+
+    // "set": {"UnitCabinet": {"strId": "r1_drawer_top"}, "SpriteRenderer[1]": {...}}: fields of the
+    // components the prefab gave this object, by class, and by class and index where it repeats.
+    void applySet(GameObject& o, const json& set, const std::string& jpath, GameObject* docRoot) {
+        if (!set.is_object()) fail(jpath, "expected an object {\"Class\": {FIELD: VALUE}}");
+        for (auto it = set.begin(); it != set.end(); ++it) {
+            const std::string kp = jpath + "/" + it.key();
+            std::string cls = it.key();
+            long index = -1;
+            if (const size_t open = cls.find('['); open != std::string::npos) {
+                const std::string digits = cls.substr(open + 1, cls.size() - open - 2);
+                if (cls.back() != ']' || digits.empty() || digits.size() > 4 ||
+                    digits.find_first_not_of("0123456789") != std::string::npos)
+                    fail(kp, "expected \"Class\" or \"Class[index]\"");
+                index = std::stol(digits);
+                cls = cls.substr(0, open);
+            }
+            const ClassInfo* info = Registry::get().byName(cls);
+            if (!info) fail(kp, "unknown component class '" + cls + "'");
+            std::vector<Component*> found;
+            for (auto& c : o.components())
+                if (std::type_index(typeid(*c)) == info->type) found.push_back(c.get());
+            if (found.empty()) fail(kp, "the prefab's object '" + o.name + "' has no " + cls);
+            if (index < 0 && found.size() > 1)
+                fail(kp, "the prefab's object '" + o.name + "' has " + std::to_string(found.size()) + " " +
+                             cls + " components: name one as " + cls + "[0] to " + cls + "[" +
+                             std::to_string(found.size() - 1) + "]");
+            if (index >= static_cast<long>(found.size()))
+                fail(kp, "the prefab's object '" + o.name + "' has " + std::to_string(found.size()) + " " +
+                             cls + (found.size() == 1 ? " component" : " components"));
+            Component* c = found[index < 0 ? 0 : static_cast<size_t>(index)];
+            if (!it->is_object())
+                fail(kp, std::string("expected an object of fields of ") + cls + ", got " + jsonKind(*it));
+            for (auto f = it->begin(); f != it->end(); ++f) {
+                const std::string fp = kp + "/" + f.key();
+                if (f.key() == "enabled") {
+                    if (!f->is_boolean()) fail(fp, "expected a boolean");
+                    c->setEnabled(f->get<bool>());
+                    continue;
+                }
+                const FieldInfo* fi = info->findField(f.key());
+                if (!fi) fail(fp, "unknown field '" + f.key() + "' of " + cls);
+                // The prefab's own value may still wait for its path to resolve: the override wins.
+                dropPending(c, fi->name);
+                readField(*c, *fi, *f, fp, &o, docRoot);
+            }
+        }
     }
 
     // A prefab placed in a document: its own paths resolve below the instance.
@@ -178,6 +264,7 @@ public:
         Builder inner(eng_, display);
         inner.prefabStack_ = prefabStack_;
         inner.prefabStack_.insert(name);
+        inner.sceneBuilder_ = sceneBuilder_;
         auto root = inner.buildPrefabRoot(doc->impl().root);
         inner.resolve();
         return root;
@@ -186,22 +273,43 @@ public:
     std::unique_ptr<GameObject> buildPrefabRoot(const json& j) {
         // The root is its own document root: "/a/b" in a prefab means below the prefab's root.
         auto root = buildObject(j, "", nullptr);
-        for (auto& d : refs_) if (!d.docRoot) d.docRoot = root.get();
-        for (auto& d : calls_) if (!d.docRoot) d.docRoot = root.get();
+        for (auto& d : refs_)
+            if (!d.docRoot) d.docRoot = root.get();
+        for (auto& d : calls_)
+            if (!d.docRoot) d.docRoot = root.get();
         prefabRoot_ = root.get();
         return root;
     }
 
-    void readComponent(GameObject& o, const json& j, const std::string& jpath, GameObject* docRoot) {
+    void readField(Component& c, const FieldInfo& f, const json& v, const std::string& jpath,
+                   GameObject* owner, GameObject* docRoot) {
+        curComp_ = &c;
+        curField_ = f.name;
+        readValue(*f.type, f.access(&c), v, jpath, owner, docRoot);
+        curComp_ = nullptr;
+        curField_.clear();
+    }
+
+    void readComponent(GameObject& o, const json& j, const std::string& jpath, GameObject* docRoot,
+                       const std::set<std::type_index>* given = nullptr) {
         if (!j.is_object()) fail(jpath, std::string("expected a component object, got ") + jsonKind(j));
         if (!j.contains("type") || !j["type"].is_string()) fail(jpath, "missing required key 'type' (the component class)");
         const std::string type = j["type"].get<std::string>();
         const ClassInfo* info = Registry::get().byName(type);
         if (!info) fail(jpath + "/type", "unknown component class '" + type + "'");
+        bool add = false;
+        if (j.contains("add")) {
+            if (!j["add"].is_boolean()) fail(jpath + "/add", "expected a boolean");
+            add = j["add"].get<bool>();
+        }
+        if (given && given->count(info->type) && !add)
+            fail(jpath, "the prefab's object '" + o.name + "' already has a " + type +
+                            ": change its fields with \"set\": {\"" + type +
+                            "\": {...}}, or write \"add\": true to add a second one");
         std::unique_ptr<Component> c = info->create();
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            if (key == "type") continue;
+            if (key == "type" || key == "add") continue;
             if (key == "enabled") {
                 if (!it->is_boolean()) fail(jpath + "/enabled", "expected a boolean");
                 c->setEnabled(it->get<bool>());
@@ -209,7 +317,7 @@ public:
             }
             const FieldInfo* f = info->findField(key);
             if (!f) fail(jpath + "/" + key, "unknown field '" + key + "' of " + type);
-            readValue(*f->type, f->access(c.get()), *it, jpath + "/" + key, &o, docRoot);
+            readField(*c, *f, *it, jpath + "/" + key, &o, docRoot);
         }
         for (const FieldInfo& f : info->fields)
             if ((f.flags & Required) && !j.contains(f.name)) fail(jpath, "missing required field '" + f.name + "' of " + type);
@@ -312,7 +420,7 @@ public:
                         fail(jpath, "prefab '" + name + "' has no component of the field's type");
                     return;
                 }
-                refs_.push_back({owner, docRoot, file_, jpath, path, &t, field});
+                refs_.push_back({owner, docRoot, file_, jpath, path, &t, field, curComp_, curField_});
                 return;
             }
             case TypeDesc::SpriteRef: {
@@ -378,36 +486,80 @@ public:
                             fail(cp + "/" + it.key(), "unknown key '" + it.key() + "' of a call");
                     for (const char* k : {"target", "component", "op"})
                         if (!c.contains(k) || !c[k].is_string()) fail(cp, std::string("missing required key '") + k + "'");
-                    calls_.push_back({owner, docRoot, file_, cp, &c, &calls[i]});
+                    calls_.push_back({owner, docRoot, file_, cp, &c, &calls[i], curComp_, curField_});
                 }
                 return;
             }
         }
     }
 
+    static bool isScenePath(const std::string& p) { return p.rfind("scene:", 0) == 0; }
+
+    GameObject* findInScene(std::string_view path) const {
+        if (!sceneRoots_ || path.empty() || path[0] != '/') return nullptr;
+        path.remove_prefix(1);
+        const size_t slash = path.find('/');
+        const std::string_view first = path.substr(0, slash);
+        for (auto& r : *sceneRoots_) {
+            if (r->name != first) continue;
+            if (slash == std::string_view::npos) return r.get();
+            if (auto* found = r->Find(path.substr(slash + 1))) return found;
+        }
+        return nullptr;
+    }
+
     GameObject* findPath(GameObject* owner, GameObject* docRoot, const std::string& path) const {
         if (path.empty()) return nullptr;
-        if (path[0] == '/') {
-            if (docRoot) return docRoot->Find(std::string_view(path).substr(1));
-            std::string_view rest(path);
-            rest.remove_prefix(1);
-            const size_t slash = rest.find('/');
-            const std::string_view first = rest.substr(0, slash);
-            for (auto& r : *sceneRoots_) {
-                if (r->name != first) continue;
-                if (slash == std::string_view::npos) return r.get();
-                if (auto* found = r->Find(rest.substr(slash + 1))) return found;
-            }
-            return nullptr;
-        }
+        if (isScenePath(path)) return findInScene(std::string_view(path).substr(6));
+        if (path[0] == '/')
+            return docRoot ? docRoot->Find(std::string_view(path).substr(1)) : findInScene(path);
         return owner->Find(path);
     }
 
+    static std::string noObject(const std::string& path, GameObject* docRoot) {
+        std::string m = "no object at '" + path + "'";
+        if (path[0] == '/' && docRoot)
+            m += " (in a prefab '/' starts at the prefab's root; 'scene:" + path +
+                 "' names an object of the scene)";
+        else if (isScenePath(path) && (path.size() < 7 || path[6] != '/'))
+            m += " (a scene path starts with 'scene:/')";
+        return m;
+    }
+
+    // An override replaces a field whose earlier value may still wait for its path.
+    void dropPending(Component* c, const std::string& field) {
+        for (Builder* b : {this, sceneBuilder_}) {
+            if (!b) continue;
+            std::erase_if(b->refs_,
+                          [&](const DeferredRef& d) { return d.comp == c && d.fieldName == field; });
+            std::erase_if(b->calls_,
+                          [&](const DeferredCall& d) { return d.comp == c && d.fieldName == field; });
+        }
+    }
+
+    // Paths into the scene wait for the whole scene; in a template (built apart from any scene) they
+    // stay none.
+    void handOverScenePaths() {
+        if (sceneBuilder_ == this) return;
+        auto sceneCall = [](const DeferredCall& d) {
+            const json& c = *d.spec;
+            if (isScenePath(c["target"].get<std::string>())) return true;
+            return c.contains("arg") && c["arg"].is_string() && isScenePath(c["arg"].get<std::string>());
+        };
+        for (auto& d : refs_)
+            if (isScenePath(d.path) && sceneBuilder_) sceneBuilder_->refs_.push_back(d);
+        std::erase_if(refs_, [](const DeferredRef& d) { return isScenePath(d.path); });
+        for (auto& d : calls_)
+            if (sceneCall(d) && sceneBuilder_) sceneBuilder_->calls_.push_back(d);
+        std::erase_if(calls_, sceneCall);
+    }
+
     void resolve() {
+        handOverScenePaths();
         for (auto& d : refs_) {
             file_ = d.file;
             GameObject* target = findPath(d.owner, d.docRoot, d.path);
-            if (!target) fail(d.jpath, "no object at '" + d.path + "'");
+            if (!target) fail(d.jpath, noObject(d.path, d.docRoot));
             if (!d.type->setRef(d.field, target))
                 fail(d.jpath, "the object at '" + d.path + "' has no component of the field's type");
         }
@@ -417,7 +569,7 @@ public:
             const json& c = *d.spec;
             const std::string path = c["target"].get<std::string>();
             GameObject* target = findPath(d.owner, d.docRoot, path);
-            if (!target) fail(d.jpath + "/target", "no object at '" + path + "'");
+            if (!target) fail(d.jpath + "/target", noObject(path, d.docRoot));
             const std::string cls = c["component"].get<std::string>();
             const ClassInfo* info = Registry::get().byName(cls);
             if (!info) fail(d.jpath + "/component", "unknown component class '" + cls + "'");
@@ -452,14 +604,17 @@ public:
             } else {
                 if (!arg->is_string()) fail(ap, "expected an object path");
                 GameObject* o = findPath(d.owner, d.docRoot, arg->get<std::string>());
-                if (!o) fail(ap, "no object at '" + arg->get<std::string>() + "'");
+                if (!o) fail(ap, noObject(arg->get<std::string>(), d.docRoot));
                 d.call->arg = o;
             }
         }
         calls_.clear();
     }
 
-    void setSceneRoots(const std::vector<std::unique_ptr<GameObject>>* roots) { sceneRoots_ = roots; }
+    void setSceneRoots(const std::vector<std::unique_ptr<GameObject>>* roots) {
+        sceneRoots_ = roots;
+        sceneBuilder_ = this;
+    }
 
 private:
     struct DeferredRef {
@@ -468,6 +623,8 @@ private:
         std::string file, jpath, path;
         const TypeDesc* type;
         void* field;
+        Component* comp;  // whose field, so that an override can replace a value still waiting
+        std::string fieldName;
     };
     struct DeferredCall {
         GameObject* owner;
@@ -475,6 +632,8 @@ private:
         std::string file, jpath;
         const json* spec;
         Call* call;
+        Component* comp;
+        std::string fieldName;
     };
     Engine& eng_;
     std::string file_;
@@ -483,6 +642,11 @@ private:
     std::set<std::string> prefabStack_;
     const std::vector<std::unique_ptr<GameObject>>* sceneRoots_ = nullptr;
     GameObject* prefabRoot_ = nullptr;
+    // The builder of the scene being built, where "scene:/..." paths of its prefabs resolve; null
+    // while a prefab is built as a template.
+    Builder* sceneBuilder_ = nullptr;
+    Component* curComp_ = nullptr;
+    std::string curField_;
 };
 
 }  // namespace
@@ -568,8 +732,15 @@ std::vector<std::string> checkContent(Engine& engine) {
     for (const char* sub : {"scenes", "prefabs"}) {
         const fs::path p = fs::path(dir) / sub;
         if (!fs::is_directory(p)) continue;
+        const bool prefabs = std::string(sub) == "prefabs";
         std::vector<fs::path> files;
+        if (prefabs) {
+            // Prefabs live in folders (prefabs/room/Drawer.json is "room/Drawer").
+            for (auto& e : fs::recursive_directory_iterator(p))
+                if (e.path().extension() == ".json") files.push_back(e.path());
+        }
         for (auto& e : fs::directory_iterator(p)) {
+            if (prefabs) break;
             if (e.path().extension() == ".json") files.push_back(e.path());
             // The parts of a scene are read through its main file; a folder without one is lost.
             if (std::string(sub) == "scenes" && e.is_directory() &&
@@ -580,11 +751,17 @@ std::vector<std::string> checkContent(Engine& engine) {
         }
         std::sort(files.begin(), files.end());
         for (auto& f : files) {
-            const std::string display = std::string("content/") + sub + "/" + f.filename().string();
+            const std::string rel = fs::relative(f, p).generic_string();
+            const std::string display = std::string("content/") + sub + "/" + rel;
             try {
-                auto doc = SceneDocument::read(f.string(), display);
-                if (std::string(sub) == "scenes") buildScene(engine, *doc);
-                else buildPrefab(engine, *doc);
+                if (!prefabs) {
+                    buildScene(engine, *SceneDocument::read(f.string(), display));
+                } else {
+                    const std::string name = rel.substr(0, rel.size() - 5);
+                    auto doc = engine.prefabDocument(name);
+                    if (!doc) throw ContentError(display + ": not a valid prefab name '" + name + "'");
+                    buildPrefab(engine, *doc);
+                }
             } catch (const ContentError& e) {
                 problems.push_back(e.what());
             }

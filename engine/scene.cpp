@@ -110,11 +110,28 @@ void Engine::activateScene(SceneLoad& load) {
     trace.emit("scene", {{"name", load.name_}});
 }
 
+namespace {
+
+bool validPrefabName(const std::string& name) {
+    if (name.empty() || name.find('\\') != std::string::npos) return false;
+    size_t start = 0;
+    while (true) {
+        const size_t slash = name.find('/', start);
+        const std::string part =
+            name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part[0] == '.') return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<SceneDocument> Engine::prefabDocument(const std::string& name) {
     auto it = prefabDocs_.find(name);
     if (it != prefabDocs_.end()) return it->second;
-    // A prefab is named, not a path: nothing outside content/prefabs can be reached through it.
-    if (name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos) return nullptr;
+    // A prefab is named, not a path: folders below content/prefabs ("room/Drawer"), nothing outside.
+    if (!validPrefabName(name)) return nullptr;
     const std::string file = cfg_.contentDir + "/prefabs/" + name + ".json";
     if (!std::filesystem::exists(file)) return nullptr;
     auto doc = SceneDocument::read(file, "content/prefabs/" + name + ".json");

@@ -231,6 +231,138 @@ INSTANTIATE_TEST_SUITE_P(
                   "content/scenes/S/a.json: /parts: ",
                   "unknown key"}));
 
+// A prefab in a folder, with a repeated class, a child to fill and a path into the scene.
+const char* kPanel = R"({"name": "Panel", "components": [
+    {"type": "Fields", "required": "p", "iCount": 1, "objTarget": "Kid"},
+    {"type": "SpriteRenderer", "sortingOrder": 1}, {"type": "SpriteRenderer", "sortingOrder": 2},
+    {"type": "Button", "onClick": [{"target": "scene:/Cam", "component": "Fields", "op": "Hit", "arg": 2}]}],
+  "children": [{"name": "Kid", "components": [{"type": "SpriteRenderer"}], "children": [{"name": "Inside"}]}]})";
+
+TEST(Loader, PrefabInstancesSetFieldsEditObjectsAndAddChildren) {
+    hhtest::EngineFixture f;
+    f.prefab("kit/Panel", kPanel);
+    f.prefab("kit/Hit", R"({"name": "Hit", "components": [{"type": "Fields", "required": "h"}],
+        "children": [{"name": "Inner", "components": [{"type": "Fields", "required": "i", "objTarget": "scene:/Cam"}]}]})");
+    f.prefab("kit/Wrapper",
+             R"({"prefab": "kit/Panel", "name": "Wrapper", "set": {"Fields": {"iCount": 5}}})");
+    f.scene("S", R"({"objects": [
+        {"name": "Cam", "components": [{"type": "Camera"}, {"type": "Fields", "required": ""}]},
+        {"prefab": "kit/Panel", "name": "A", "position": [1, 2],
+         "set": {"Fields": {"iCount": 7, "objTarget": "/Cam", "enabled": false}, "SpriteRenderer[1]": {"sortingOrder": 9}},
+         "edit": {"Kid": {"position": [3, 0], "set": {"SpriteRenderer": {"sortingOrder": 4}}},
+                  "Kid/Inside": {"children": [{"prefab": "kit/Hit", "name": "Added"}]}},
+         "components": [{"type": "Fields", "add": true, "required": "second"}]},
+        {"prefab": "kit/Wrapper", "name": "B", "set": {"Fields": {"strName": "b"}}}]})");
+    eng::Engine& e = f.start();
+    e.LoadScene("S");
+    eng::GameObject* a = e.Find("/A");
+    ASSERT_TRUE(a);
+    EXPECT_FLOAT_EQ(a->local().localPosition.x, 1);
+    std::vector<Fields*> fields;
+    std::vector<eng::SpriteRenderer*> sprites;
+    for (auto& c : a->components()) {
+        if (auto* fc = dynamic_cast<Fields*>(c.get())) fields.push_back(fc);
+        if (auto* sc = dynamic_cast<eng::SpriteRenderer*>(c.get())) sprites.push_back(sc);
+    }
+    ASSERT_EQ(fields.size(), 2u);  // the prefab's, changed, and the one the instance adds
+    EXPECT_EQ(fields[0]->iCount, 7);
+    EXPECT_EQ(fields[0]->required, "p");
+    EXPECT_FALSE(fields[0]->enabled());
+    EXPECT_EQ(fields[0]->objTarget.get(), e.Find("/Cam")) << "the instance's path wins over the prefab's";
+    EXPECT_EQ(fields[1]->required, "second");
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0]->sortingOrder, 1);
+    EXPECT_EQ(sprites[1]->sortingOrder, 9);
+    EXPECT_FLOAT_EQ(e.Find("/A/Kid")->local().localPosition.x, 3);
+    EXPECT_EQ(e.Find("/A/Kid")->GetComponent<eng::SpriteRenderer>()->sortingOrder, 4);
+    // Inside a prefab, "scene:/Cam" is the scene's object; the button's call reaches it.
+    EXPECT_EQ(e.Find("/A/Kid/Inside/Added/Inner")->GetComponent<Fields>()->objTarget.get(), e.Find("/Cam"));
+    a->GetComponent<eng::Button>()->Click();
+    EXPECT_EQ(e.Find("/Cam")->GetComponent<Fields>()->hits, 2);
+    // A prefab whose root is an instance of another, changed again by its own instance.
+    EXPECT_EQ(e.Find("/B")->GetComponent<Fields>()->iCount, 5);
+    EXPECT_EQ(e.Find("/B")->GetComponent<Fields>()->strName, "b");
+    EXPECT_EQ(e.Find("/B")->GetComponent<Fields>()->objTarget.get(), e.Find("/B/Kid"));
+    EXPECT_TRUE(eng::checkContent(e).empty());
+}
+
+struct InstanceCase {
+    const char* what;
+    std::string instance;  // the second object of the scene, after /Cam
+    const char* where;     // "file: path: " the message starts with
+    const char* problem;
+};
+
+class PrefabInstances : public ::testing::TestWithParam<InstanceCase> {};
+
+TEST_P(PrefabInstances, RefuseWhatTheyCannotMean) {
+    hhtest::EngineFixture f;
+    f.prefab("kit/Panel", kPanel);
+    f.prefab("kit/Slash",
+             R"({"name": "Slash", "components": [{"type": "Fields", "required": "", "objTarget": "/Cam"}]})");
+    f.scene(
+        "S",
+        R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}, {"type": "Fields", "required": ""}]}, )" +
+            GetParam().instance + "]}");
+    eng::Engine& e = f.start();
+    std::string msg;
+    try {
+        e.LoadScene("S");
+    } catch (const eng::FatalContentError& err) {
+        msg = err.message;
+    }
+    ASSERT_FALSE(msg.empty()) << GetParam().what << ": loaded without an error";
+    EXPECT_EQ(msg.rfind(GetParam().where, 0), 0u) << msg;
+    EXPECT_NE(msg.find(GetParam().problem), std::string::npos) << msg;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overrides, PrefabInstances,
+    ::testing::Values(
+        InstanceCase{"writing a class again instead of setting it",
+                     R"({"prefab": "kit/Panel", "components": [{"type": "Fields", "required": "x"}]})",
+                     "content/scenes/S.json: /objects/1/components/0: ",
+                     "already has a Fields: change its fields with \"set\""},
+        InstanceCase{
+            "the same in an edit",
+            R"({"prefab": "kit/Panel", "edit": {"Kid": {"components": [{"type": "SpriteRenderer"}]}}})",
+            "content/scenes/S.json: /objects/1/edit/Kid/components/0: ", "already has a SpriteRenderer"},
+        InstanceCase{"a class that repeats, without an index",
+                     R"({"prefab": "kit/Panel", "set": {"SpriteRenderer": {"sortingOrder": 3}}})",
+                     "content/scenes/S.json: /objects/1/set/SpriteRenderer: ",
+                     "has 2 SpriteRenderer components: name one as"},
+        InstanceCase{
+            "an index past the last", R"({"prefab": "kit/Panel", "set": {"SpriteRenderer[2]": {}}})",
+            "content/scenes/S.json: /objects/1/set/SpriteRenderer[2]: ", "has 2 SpriteRenderer components"},
+        InstanceCase{"a bad index", R"({"prefab": "kit/Panel", "set": {"SpriteRenderer[x]": {}}})",
+                     "content/scenes/S.json: /objects/1/set/SpriteRenderer[x]: ",
+                     "expected \"Class\" or \"Class[index]\""},
+        InstanceCase{"a class the object lacks", R"({"prefab": "kit/Panel", "set": {"Camera": {}}})",
+                     "content/scenes/S.json: /objects/1/set/Camera: ", "has no Camera"},
+        InstanceCase{
+            "an unknown field", R"({"prefab": "kit/Panel", "set": {"Fields": {"iCuont": 1}}})",
+            "content/scenes/S.json: /objects/1/set/Fields/iCuont: ", "unknown field 'iCuont' of Fields"},
+        InstanceCase{"a wrong value", R"({"prefab": "kit/Panel", "set": {"Fields": {"iCount": "many"}}})",
+                     "content/scenes/S.json: /objects/1/set/Fields/iCount: ", "expected an integer"},
+        InstanceCase{"an edit of an object the prefab lacks",
+                     R"({"prefab": "kit/Panel", "edit": {"Kid/Nobody": {}}})",
+                     "content/scenes/S.json: /objects/1/edit/Kid/Nobody: ",
+                     "the prefab has no object at 'Kid/Nobody'"},
+        InstanceCase{"an unknown key of an edit",
+                     R"({"prefab": "kit/Panel", "edit": {"Kid": {"name": "x"}}})",
+                     "content/scenes/S.json: /objects/1/edit/Kid/name: ", "unknown key 'name' of an edit"},
+        InstanceCase{"set on an object that is no instance", R"({"name": "X", "set": {}})",
+                     "content/scenes/S.json: /objects/1/set: ", "this object has no 'prefab'"},
+        InstanceCase{"a path from the prefab's root where the scene was meant", R"({"prefab": "kit/Slash"})",
+                     "content/prefabs/kit/Slash.json: /components/0/objTarget: ",
+                     "'scene:/Cam' names an object of the scene"},
+        InstanceCase{
+            "a scene path that does not lead anywhere",
+            R"({"prefab": "kit/Panel", "set": {"Fields": {"objTarget": "scene:/Nobody"}}})",
+            "content/scenes/S.json: /objects/1/set/Fields/objTarget: ", "no object at 'scene:/Nobody'"},
+        InstanceCase{"a prefab folder is no way out", R"({"prefab": "kit/../../scenes/S"})",
+                     "content/scenes/S.json: /objects/1/prefab: ", "no prefab named"}));
+
 TEST(Loader, CheckContentListsEveryBadFile) {
     hhtest::EngineFixture f;
     f.scene("Good", R"({"objects": []})");
