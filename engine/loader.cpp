@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/checks.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 
@@ -650,6 +651,12 @@ private:
 };
 
 }  // namespace
+
+std::string Checks::pathOf(const GameObject* o) {
+    std::string path;
+    for (; o; o = o->parent()) path = "/" + o->name + path;
+    return path;
+}
 
 bool parseHexColor(const std::string& s, Color& out) {
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;

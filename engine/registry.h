@@ -6,6 +6,9 @@
 //       c.field("fDelay", &Lamp::fDelay);
 //       c.field("objBulb", &Lamp::objBulb, eng::Required);
 //       c.op("TurnOn", &Lamp::TurnOn);
+//       c.check([](const Lamp& self, eng::Checks& k) {   // engine/checks.h
+//           if (self.fDelay < 0) k.problem("fDelay", "a delay cannot be negative");
+//       });
 //   }
 //
 // The content loader builds components from this registry; cloning copies the registered fields.
@@ -39,6 +42,7 @@ struct Call {
 
 struct TypeDesc;
 struct RecordInfo;
+class Checks;  // engine/checks.h
 using BoolMap = std::map<std::string, bool>;
 
 enum FieldFlags : unsigned { Optional = 0, Required = 1 };
@@ -93,6 +97,8 @@ struct ClassInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::map<std::string, OpInfo> ops;
+    // Checks of meaning, run on every instance in a loaded scene and by --check-content.
+    std::vector<std::function<void(const Component&, Checks&)>> checks;
     const FieldInfo* findField(const std::string& n) const;
 };
 
@@ -170,6 +176,12 @@ public:
         OpInfo o{name, {}, argName<Arg>()};
         o.call = [fn](Component& c, const OpArg& a) { (static_cast<T&>(c).*fn)(convert<Arg>(a)); };
         info_.ops[name] = std::move(o);
+        return *this;
+    }
+    // A check of meaning next to the fields: c.check([](const Lamp& self, eng::Checks& k) {...}).
+    template <class Fn>
+    ClassBuilder& check(Fn fn) {
+        info_.checks.push_back([fn](const Component& c, Checks& k) { fn(static_cast<const T&>(c), k); });
         return *this;
     }
 
