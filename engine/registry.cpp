@@ -8,12 +8,76 @@ namespace eng {
 
 Registry& Registry::get() {
     static Registry r;
+    if (r.unsettled_) r.settleBases();
     return r;
 }
 
 void Registry::add(ClassInfo info) {
     byType_[info.type] = info.name;
+    if (info.base != typeid(void)) unsettled_ = true;
     classes_[info.name] = std::move(info);
+}
+
+void Registry::settleBases() {
+    // A class is settled once its base is registered and settled itself; the rest waits for a later
+    // registration. Base fields come first; a field or operation the class names itself wins.
+    bool progress = true;
+    while (progress) {
+        progress = false;
+        unsettled_ = false;
+        for (auto& [name, info] : classes_) {
+            if (info.base == typeid(void)) continue;
+            auto b = byType_.find(info.base);
+            const ClassInfo* base = b == byType_.end() ? nullptr : &classes_.at(b->second);
+            if (!base || base->base != typeid(void)) {
+                unsettled_ = true;
+                continue;
+            }
+            std::vector<FieldInfo> fields;
+            for (const FieldInfo& f : base->fields)
+                if (!info.findField(f.name)) fields.push_back(f);
+            for (FieldInfo& f : info.fields) fields.push_back(std::move(f));
+            info.fields = std::move(fields);
+            for (const auto& [opName, op] : base->ops) info.ops.emplace(opName, op);
+            info.base = typeid(void);
+            progress = true;
+        }
+    }
+}
+
+std::vector<std::pair<std::string, int>> parseEnumerators(const char* enumName, const char* list) {
+    std::vector<std::pair<std::string, int>> out;
+    const std::string text = list;
+    auto trim = [](const std::string& s) {
+        const size_t a = s.find_first_not_of(" \t\n");
+        const size_t b = s.find_last_not_of(" \t\n");
+        return a == std::string::npos ? std::string{} : s.substr(a, b - a + 1);
+    };
+    int next = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string item = trim(text.substr(start, comma - start));
+        start = comma + 1;
+        if (item.empty()) continue;  // a trailing comma
+        const size_t eq = item.find('=');
+        const std::string name = trim(item.substr(0, eq));
+        if (eq != std::string::npos) {
+            const std::string value = trim(item.substr(eq + 1));
+            size_t used = 0;
+            try {
+                next = std::stoi(value, &used, 0);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != value.size())
+                throw std::logic_error(std::string(enumName) + "::" + name +
+                                       ": the value must be an integer literal");
+        }
+        out.emplace_back(name, next++);
+    }
+    return out;
 }
 
 void Registry::addRecord(RecordInfo info) {

@@ -11,8 +11,17 @@
 //       });
 //   }
 //
+// A class derived from a registered class names its base once, and gets the base's fields and
+// operations without registering them again:
+//
+//   HH_COMPONENT(CeilingLamp) {
+//       c.base<Lamp>();
+//       c.field("fSwing", &CeilingLamp::fSwing);
+//   }
+//
 // The content loader builds components from this registry; cloning copies the registered fields.
 // Field types are described without any JSON type, so game code never sees the parser.
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -81,9 +90,37 @@ struct TypeDesc {
 template <class M, class = void>
 struct TypeOf;  // specialised below for every supported field type
 
-// Enumerations name their values once with HH_ENUM.
+// The names of an enumeration's values. Declare the enumeration with HH_NAMED_ENUM (below), which
+// writes each value once; HH_ENUM names the values of an enumeration declared elsewhere.
 template <class E>
 struct EnumTraits;
+
+// What HH_NAMED_ENUM declares next to its enumeration.
+template <class E>
+struct NamedEnum {
+    const char* name;
+    std::vector<std::pair<std::string, E>> values;
+};
+
+// Parses the enumerator list of HH_NAMED_ENUM ("a = 1, b, c = 5"): a value is an integer literal or
+// the one before plus one. Anything else is a programming error, thrown as std::logic_error.
+std::vector<std::pair<std::string, int>> parseEnumerators(const char* enumName, const char* list);
+
+template <class E>
+NamedEnum<E> makeNamedEnum(const char* enumName, const char* list) {
+    NamedEnum<E> out{enumName, {}};
+    for (auto& [n, v] : parseEnumerators(enumName, list)) out.values.emplace_back(n, static_cast<E>(v));
+    return out;
+}
+
+template <class E>
+    requires requires(E e) {
+        { hhEnumNames(e) } -> std::same_as<const NamedEnum<E>&>;
+    }
+struct EnumTraits<E> {
+    static const char* name() { return hhEnumNames(E{}).name; }
+    static const std::vector<std::pair<std::string, E>>& values() { return hhEnumNames(E{}).values; }
+};
 
 struct OpInfo {
     std::string name;
@@ -94,6 +131,8 @@ struct OpInfo {
 struct ClassInfo {
     std::string name;
     std::type_index type = typeid(void);
+    // The registered base class whose fields and operations this class takes on, or void.
+    std::type_index base = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::map<std::string, OpInfo> ops;
@@ -127,6 +166,11 @@ public:
     static bool addRecordType(const char* name, Fn registerFields);
 
 private:
+    // Gives every class whose base has been registered the base's fields and operations. Classes
+    // register from static objects in any order, so this runs whenever the registry is reached.
+    void settleBases();
+
+    bool unsettled_ = false;
     std::map<std::string, ClassInfo> classes_;
     std::map<std::type_index, std::string> byType_;
     std::map<std::string, RecordInfo> records_;
@@ -147,11 +191,22 @@ public:
         f.name = name;
         f.flags = flags;
         f.type = &TypeOf<M>::desc();
-        f.access = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
+        f.access = [member](void* self) -> void* { return &(cast(self)->*member); };
         fields_.push_back(std::move(f));
         return *this;
     }
 
+private:
+    // Components are handed over as Component*, which need not be where a T with several bases
+    // starts; records as themselves.
+    static T* cast(void* self) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(static_cast<Component*>(self));
+        else
+            return static_cast<T*>(self);
+    }
+
+public:
 private:
     std::vector<FieldInfo>& fields_;
 };
@@ -163,6 +218,14 @@ public:
     template <class M, class Owner>
     ClassBuilder& field(const char* name, M Owner::*member, unsigned flags = Optional) {
         FieldsBuilder<T>::field(name, member, flags);
+        return *this;
+    }
+    // Takes on the fields and operations registered for base class B, ahead of this class's own.
+    template <class B>
+    ClassBuilder& base() {
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "not a base class");
+        static_assert(std::is_base_of_v<Component, B>, "a base must be a component class");
+        info_.base = typeid(B);
         return *this;
     }
     template <class Owner>
@@ -421,7 +484,27 @@ struct TypeOf<std::vector<E>, std::enable_if_t<!std::is_same_v<E, Call> && !std:
     template <>                \
     struct eng::IsInlineRecord<Type> : std::true_type {};
 
-// Names the values of an enumeration for content and messages (in a header).
+// Declares an enumeration (`enum class E : int`) and the names content uses for its values, written
+// once. Inside a class:
+//
+//   HH_NAMED_ENUM(SPEED, fast = 0, normal, slow)
+//
+// and HH_NAMED_ENUM_AT_NAMESPACE at namespace scope. A value is an integer literal or the one before
+// plus one, as in a plain enumeration.
+#define HH_NAMED_ENUM(E, ...)                                                              \
+    enum class E : int { __VA_ARGS__ };                                                    \
+    friend const ::eng::NamedEnum<E>& hhEnumNames(E) {                                     \
+        static const ::eng::NamedEnum<E> names = ::eng::makeNamedEnum<E>(#E, #__VA_ARGS__); \
+        return names;                                                                      \
+    }
+#define HH_NAMED_ENUM_AT_NAMESPACE(E, ...)                                                 \
+    enum class E : int { __VA_ARGS__ };                                                    \
+    inline const ::eng::NamedEnum<E>& hhEnumNames(E) {                                     \
+        static const ::eng::NamedEnum<E> names = ::eng::makeNamedEnum<E>(#E, #__VA_ARGS__); \
+        return names;                                                                      \
+    }
+
+// Names the values of an enumeration declared elsewhere, for content and messages (in a header).
 #define HH_ENUM(E, ...)                                                                   \
     template <>                                                                           \
     struct eng::EnumTraits<E> {                                                           \

@@ -16,18 +16,8 @@ class TheAudioManager : public MySingleton<TheAudioManager> {
     // The effects; one clip per value in the effect list, in this order.
     class SoundManager : public TheGeneric<const eng::AudioClip*> {
       public:
-        enum class SOUND {
-            uiClick = 0,
-            uiBack = 1,
-            uiGameover = 2,
-            uiVictory = 3,
-            get_item = 4,
-            choose_item = 5,
-            zoom_camera = 6,
-            finish_puzzle = 7,
-            horror_sound_1 = 8,
-            coin = 9,
-        };
+        HH_NAMED_ENUM(SOUND, uiClick = 0, uiBack = 1, uiGameover = 2, uiVictory = 3, get_item = 4,
+                      choose_item = 5, zoom_camera = 6, finish_puzzle = 7, horror_sound_1 = 8, coin = 9)
 
         eng::Ref<eng::AudioSource> _audioSource;
 
@@ -77,16 +67,5 @@ class TheAudioManager : public MySingleton<TheAudioManager> {
     void OnDisable() override;
 };
 
-HH_ENUM(TheAudioManager::SoundManager::SOUND,
-        {{"uiClick", TheAudioManager::SoundManager::SOUND::uiClick},
-         {"uiBack", TheAudioManager::SoundManager::SOUND::uiBack},
-         {"uiGameover", TheAudioManager::SoundManager::SOUND::uiGameover},
-         {"uiVictory", TheAudioManager::SoundManager::SOUND::uiVictory},
-         {"get_item", TheAudioManager::SoundManager::SOUND::get_item},
-         {"choose_item", TheAudioManager::SoundManager::SOUND::choose_item},
-         {"zoom_camera", TheAudioManager::SoundManager::SOUND::zoom_camera},
-         {"finish_puzzle", TheAudioManager::SoundManager::SOUND::finish_puzzle},
-         {"horror_sound_1", TheAudioManager::SoundManager::SOUND::horror_sound_1},
-         {"coin", TheAudioManager::SoundManager::SOUND::coin}})
 HH_INLINE_RECORD(TheAudioManager::SoundManager)
 HH_INLINE_RECORD(TheAudioManager::MusicManager)

@@ -20,8 +20,8 @@
 
 class TheDataManager : public MySingleton<TheDataManager> {
   public:
-    enum class MODE { release = 0, debug = 1 };
-    enum class PHONE { phone = 0, tablet = 1 };
+    HH_NAMED_ENUM(MODE, release = 0, debug = 1)
+    HH_NAMED_ENUM(PHONE, phone = 0, tablet = 1)
 
     class ThePlayerData;
 
@@ -204,8 +204,4 @@ class TheDataManager::ThePlayerData {
     bool operator==(const ThePlayerData&) const = default;
 };
 
-HH_ENUM(TheDataManager::MODE,
-        {{"release", TheDataManager::MODE::release}, {"debug", TheDataManager::MODE::debug}})
-HH_ENUM(TheDataManager::PHONE,
-        {{"phone", TheDataManager::PHONE::phone}, {"tablet", TheDataManager::PHONE::tablet}})
 HH_INLINE_RECORD(TheDataManager::InfoGameDataManager)

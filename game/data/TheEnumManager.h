@@ -4,9 +4,5 @@
 
 class TheEnumManager {
   public:
-    enum class PLATFORM { google_play = 0, amazon = 1, appstore_ios = 2 };
+    HH_NAMED_ENUM(PLATFORM, google_play = 0, amazon = 1, appstore_ios = 2)
 };
-
-HH_ENUM(TheEnumManager::PLATFORM, {{"google_play", TheEnumManager::PLATFORM::google_play},
-                                   {"amazon", TheEnumManager::PLATFORM::amazon},
-                                   {"appstore_ios", TheEnumManager::PLATFORM::appstore_ios}})

@@ -6,7 +6,7 @@
 
 class TimeLife : public eng::Component {
   public:
-    enum class ACTIVE { DESTROY = 0, ACTIVE = 1 };
+    HH_NAMED_ENUM(ACTIVE, DESTROY = 0, ACTIVE = 1)
 
     ACTIVE eActive = ACTIVE::DESTROY;
     float fTimelife = 1;
@@ -24,5 +24,3 @@ class TimeLife : public eng::Component {
     void OnEnable() override { Reset(); }
     void Update() override;
 };
-
-HH_ENUM(TimeLife::ACTIVE, {{"DESTROY", TimeLife::ACTIVE::DESTROY}, {"ACTIVE", TimeLife::ACTIVE::ACTIVE}})

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 HH_COMPONENT(Loading) {
-    c.field("ePopup", &Loading::ePopup);
-    c.field("buBack", &Loading::buBack);
+    c.base<Popup>();
     c.field("fSpeedFast", &Loading::fSpeedFast);
     c.field("fSpeedNormal", &Loading::fSpeedNormal);
     c.field("fSpeedSlow", &Loading::fSpeedSlow);

@@ -10,7 +10,7 @@
 
 class Loading : public Popup {
   public:
-    enum class SPEED : int { fast = 0, normal = 1, slow = 2 };
+    HH_NAMED_ENUM(SPEED, fast = 0, normal = 1, slow = 2)
 
     // The first Loading created; never cleared (reads as none once that popup is destroyed).
     static eng::Ref<Loading> Instance;
@@ -46,6 +46,3 @@ class Loading : public Popup {
     void Apply();
     void ApplyCover();
 };
-
-HH_ENUM(Loading::SPEED,
-        {{"fast", Loading::SPEED::fast}, {"normal", Loading::SPEED::normal}, {"slow", Loading::SPEED::slow}})

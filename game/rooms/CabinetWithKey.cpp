@@ -5,7 +5,7 @@
 #include "game/inventory/TheCollectedItemManager.h"
 
 HH_COMPONENT(CabinetWithKey) {
-    RegisterItemFields(c);
+    c.base<Item>();
     c.field("thisUnitCabinet", &CabinetWithKey::thisUnitCabinet, eng::Required);
     c.field("thisItemElementManager", &CabinetWithKey::thisItemElementManager, eng::Required);
 }

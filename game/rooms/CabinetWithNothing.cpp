@@ -1,7 +1,7 @@
 #include "game/rooms/CabinetWithNothing.h"
 
 HH_COMPONENT(CabinetWithNothing) {
-    RegisterItemFields(c);
+    c.base<Item>();
     c.field("thisUnitCabinet", &CabinetWithNothing::thisUnitCabinet, eng::Required);
 }
 

@@ -6,7 +6,7 @@
 #include "game/inventory/TheCollectedItemManager.h"
 
 HH_COMPONENT(Door) {
-    RegisterItemFields(c);
+    c.base<Item>();
     c.field("thisItemElementManager", &Door::thisItemElementManager, eng::Required);
     c.field("thisUnitCabinet", &Door::thisUnitCabinet);
     c.field("GoToRoom", &Door::GoToRoom);

@@ -4,7 +4,9 @@
 #include "game/feedback/GameFeedback.h"
 
 HH_COMPONENT(Item) {
-    RegisterItemFields(c);
+    c.field("auTouching", &Item::auTouching);
+    c.field("objZoomCamera", &Item::objZoomCamera);
+    c.op("TouchMe", &Item::TouchMe);
 }
 
 bool Item::IS_ZOOMING() const {

@@ -41,11 +41,3 @@ class Item : public eng::Component {
     void OnEnable() override;
     void OnDisable() override;
 };
-
-// The editor fields and operations every Item class shares; each derived class registers them too.
-template <class T>
-void RegisterItemFields(eng::ClassBuilder<T>& c) {
-    c.field("auTouching", &Item::auTouching);
-    c.field("objZoomCamera", &Item::objZoomCamera);
-    c.op("TouchMe", &Item::TouchMe);
-}

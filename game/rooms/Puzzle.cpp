@@ -3,7 +3,8 @@
 #include "game/feedback/GameFeedback.h"
 
 HH_COMPONENT(Puzzle) {
-    RegisterPuzzleFields(c);
+    c.field("thisSkipData", &Puzzle::thisSkipData);
+    c.op("SetFinish", &Puzzle::SetFinish);
 }
 
 void Puzzle::SetFinish() {

@@ -18,9 +18,3 @@ class Puzzle : public eng::Component {
     void OnEnable() override;
     void OnDisable() override;
 };
-
-template <class T>
-void RegisterPuzzleFields(eng::ClassBuilder<T>& c) {
-    c.field("thisSkipData", &Puzzle::thisSkipData);
-    c.op("SetFinish", &Puzzle::SetFinish);
-}

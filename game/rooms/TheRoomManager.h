@@ -15,36 +15,12 @@ class TheRoomManager : public MySingleton<TheRoomManager> {
   public:
     // Room identifiers. The values are stored nowhere, but content names them, so they keep their
     // numbers.
-    enum class ROOM : int32_t {
-        room_1 = 0,
-        room_2 = 1,
-        room_3 = 2,
-        room_4 = 3,
-        room_5 = 4,
-        room_6 = 5,
-        room_7 = 6,
-        room_8 = 7,
-        room_box_c = 8,
-        room_secret_cabin = 9,
-        circle_puzzle = 10,
-        clock_puzzle = 11,
-        electric_switch_puzzle = 12,
-        room_evil_gate = 13,
-        hanoi_puzzle = 14,
-        room_reborn = 15,
-        music_puzzle = 16,
-        slide_puzzle = 17,
-        point_puzzle = 18,
-        card3_puzzle = 19,
-        card4_puzzle = 20,
-        card_iron_cabin = 21,
-        card_vali = 22,
-        mirror_puzzle = 23,
-        pic_peach_puzzle = 24,
-        mainbook = 25,
-        r7_card5_puzzle = 26,
-        r7_draw_line_puzzle = 27,
-    };
+    HH_NAMED_ENUM(ROOM, room_1 = 0, room_2 = 1, room_3 = 2, room_4 = 3, room_5 = 4, room_6 = 5, room_7 = 6,
+                  room_8 = 7, room_box_c = 8, room_secret_cabin = 9, circle_puzzle = 10, clock_puzzle = 11,
+                  electric_switch_puzzle = 12, room_evil_gate = 13, hanoi_puzzle = 14, room_reborn = 15,
+                  music_puzzle = 16, slide_puzzle = 17, point_puzzle = 18, card3_puzzle = 19,
+                  card4_puzzle = 20, card_iron_cabin = 21, card_vali = 22, mirror_puzzle = 23,
+                  pic_peach_puzzle = 24, mainbook = 25, r7_card5_puzzle = 26, r7_draw_line_puzzle = 27)
 
     // The room-entered notification: takes the room just entered.
     using LoadScene = GameEventHandler<Room*>;
@@ -77,32 +53,3 @@ class TheRoomManager : public MySingleton<TheRoomManager> {
     eng::Ref<Room> _currentRoom;
     bool subscribed_ = false;
 };
-
-HH_ENUM(TheRoomManager::ROOM, {{"room_1", TheRoomManager::ROOM::room_1},
-                               {"room_2", TheRoomManager::ROOM::room_2},
-                               {"room_3", TheRoomManager::ROOM::room_3},
-                               {"room_4", TheRoomManager::ROOM::room_4},
-                               {"room_5", TheRoomManager::ROOM::room_5},
-                               {"room_6", TheRoomManager::ROOM::room_6},
-                               {"room_7", TheRoomManager::ROOM::room_7},
-                               {"room_8", TheRoomManager::ROOM::room_8},
-                               {"room_box_c", TheRoomManager::ROOM::room_box_c},
-                               {"room_secret_cabin", TheRoomManager::ROOM::room_secret_cabin},
-                               {"circle_puzzle", TheRoomManager::ROOM::circle_puzzle},
-                               {"clock_puzzle", TheRoomManager::ROOM::clock_puzzle},
-                               {"electric_switch_puzzle", TheRoomManager::ROOM::electric_switch_puzzle},
-                               {"room_evil_gate", TheRoomManager::ROOM::room_evil_gate},
-                               {"hanoi_puzzle", TheRoomManager::ROOM::hanoi_puzzle},
-                               {"room_reborn", TheRoomManager::ROOM::room_reborn},
-                               {"music_puzzle", TheRoomManager::ROOM::music_puzzle},
-                               {"slide_puzzle", TheRoomManager::ROOM::slide_puzzle},
-                               {"point_puzzle", TheRoomManager::ROOM::point_puzzle},
-                               {"card3_puzzle", TheRoomManager::ROOM::card3_puzzle},
-                               {"card4_puzzle", TheRoomManager::ROOM::card4_puzzle},
-                               {"card_iron_cabin", TheRoomManager::ROOM::card_iron_cabin},
-                               {"card_vali", TheRoomManager::ROOM::card_vali},
-                               {"mirror_puzzle", TheRoomManager::ROOM::mirror_puzzle},
-                               {"pic_peach_puzzle", TheRoomManager::ROOM::pic_peach_puzzle},
-                               {"mainbook", TheRoomManager::ROOM::mainbook},
-                               {"r7_card5_puzzle", TheRoomManager::ROOM::r7_card5_puzzle},
-                               {"r7_draw_line_puzzle", TheRoomManager::ROOM::r7_draw_line_puzzle}})

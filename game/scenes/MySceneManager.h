@@ -38,7 +38,7 @@ class SceneSwitchHost {
 
 class MySceneManager {
   public:
-    enum class SCENE : int { Trailer = 0, Menu = 1, Gameplay = 2, End = 3 };
+    HH_NAMED_ENUM(SCENE, Trailer = 0, Menu = 1, Gameplay = 2, End = 3)
 
   private:
     float fCountTime = 0;  // the minimum-duration countdown, in fixed steps
@@ -72,8 +72,3 @@ class MySceneManager {
   private:
     eng::Sequence Switch(SCENE _eScene);
 };
-
-HH_ENUM(MySceneManager::SCENE, {{"Trailer", MySceneManager::SCENE::Trailer},
-                                {"Menu", MySceneManager::SCENE::Menu},
-                                {"Gameplay", MySceneManager::SCENE::Gameplay},
-                                {"End", MySceneManager::SCENE::End}})

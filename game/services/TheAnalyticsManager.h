@@ -11,7 +11,7 @@
 
 class TheAnalyticsManager : public MySingleton<TheAnalyticsManager> {
   public:
-    enum class USER_PROPERTIES : int { video_reward = 0, complete = 1, skip_puzzle_with_gem = 2 };
+    HH_NAMED_ENUM(USER_PROPERTIES, video_reward = 0, complete = 1, skip_puzzle_with_gem = 2)
 
     // One event named after the value, with the parameter NAME = "NAME". Other values post nothing.
     // Failures to record are logged and swallowed.
@@ -27,8 +27,3 @@ class TheAnalyticsManager : public MySingleton<TheAnalyticsManager> {
   private:
     std::unique_ptr<eng::analytics::Service> service_;
 };
-
-HH_ENUM(TheAnalyticsManager::USER_PROPERTIES,
-        {{"video_reward", TheAnalyticsManager::USER_PROPERTIES::video_reward},
-         {"complete", TheAnalyticsManager::USER_PROPERTIES::complete},
-         {"skip_puzzle_with_gem", TheAnalyticsManager::USER_PROPERTIES::skip_puzzle_with_gem}})

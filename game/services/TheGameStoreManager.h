@@ -12,8 +12,8 @@
 
 class TheGameStoreManager : public MySingleton<TheGameStoreManager> {
   public:
-    enum class GAME : int { veil_of_murmurs_1 = 0, veil_of_murmurs_2 = 1 };
-    enum class STORE : int { appstore = 0, google_play = 1 };
+    HH_NAMED_ENUM(GAME, veil_of_murmurs_1 = 0, veil_of_murmurs_2 = 1)
+    HH_NAMED_ENUM(STORE, appstore = 0, google_play = 1)
 
     struct GameLink {
         GAME eGame = GAME::veil_of_murmurs_1;
@@ -38,8 +38,4 @@ class TheGameStoreManager : public MySingleton<TheGameStoreManager> {
     void Awake() override;
 };
 
-HH_ENUM(TheGameStoreManager::GAME, {{"veil_of_murmurs_1", TheGameStoreManager::GAME::veil_of_murmurs_1},
-                                    {"veil_of_murmurs_2", TheGameStoreManager::GAME::veil_of_murmurs_2}})
-HH_ENUM(TheGameStoreManager::STORE, {{"appstore", TheGameStoreManager::STORE::appstore},
-                                     {"google_play", TheGameStoreManager::STORE::google_play}})
 HH_INLINE_RECORD(TheGameStoreManager::GameLink)

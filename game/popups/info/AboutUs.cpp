@@ -2,14 +2,13 @@
 
 #include "engine/registry.h"
 #include "game/audio/TheAudioManager.h"
+#include "game/core/ButtonRouting.h"
 #include "game/data/TheDataManager.h"
 #include "game/services/InfoGameLinks.h"
 #include "game/services/TheGameStoreManager.h"
-#include "game/core/ButtonRouting.h"
 
 HH_COMPONENT(AboutUs) {
-    c.field("ePopup", &AboutUs::ePopup);
-    c.field("buBack", &AboutUs::buBack);
+    c.base<Popup>();
     c.field("buWeb", &AboutUs::buWeb);
     c.field("buEmail", &AboutUs::buEmail);
     c.field("buFacebook", &AboutUs::buFacebook);

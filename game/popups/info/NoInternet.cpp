@@ -4,8 +4,7 @@
 #include "game/popups/TheUIManager.h"
 
 HH_COMPONENT(NoInternet) {
-    c.field("ePopup", &NoInternet::ePopup);
-    c.field("buBack", &NoInternet::buBack);
+    c.base<Popup>();
     c.field("buCheck", &NoInternet::buCheck);
     c.field("txtContent", &NoInternet::txtContent);
     c.op("Check", &NoInternet::Check);

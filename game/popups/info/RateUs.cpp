@@ -1,14 +1,13 @@
 #include "game/popups/info/RateUs.h"
 
 #include "game/audio/TheAudioManager.h"
+#include "game/core/ButtonRouting.h"
 #include "game/data/TheDataManager.h"
 #include "game/popups/TheUIManager.h"
 #include "game/services/InfoGameLinks.h"
-#include "game/core/ButtonRouting.h"
 
 HH_COMPONENT(RateUs) {
-    c.field("ePopup", &RateUs::ePopup);
-    c.field("buBack", &RateUs::buBack);
+    c.base<Popup>();
     c.field("eTyle", &RateUs::eTyle);
     c.field("buYes", &RateUs::buYes);
     c.field("buNo", &RateUs::buNo);

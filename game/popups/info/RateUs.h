@@ -9,7 +9,7 @@
 
 class RateUs : public Popup {
   public:
-    enum class TYLE { EnjoyingThisGame = 0, WouldYouMindGivingUsSomeFeedback = 1, HowAboutARating = 2 };
+    HH_NAMED_ENUM(TYLE, EnjoyingThisGame = 0, WouldYouMindGivingUsSomeFeedback = 1, HowAboutARating = 2)
 
     TYLE eTyle = TYLE::EnjoyingThisGame;
     eng::Ref<eng::Button> buYes;
@@ -34,7 +34,3 @@ class RateUs : public Popup {
   private:
     void Close();
 };
-
-HH_ENUM(RateUs::TYLE, {{"EnjoyingThisGame", RateUs::TYLE::EnjoyingThisGame},
-                       {"WouldYouMindGivingUsSomeFeedback", RateUs::TYLE::WouldYouMindGivingUsSomeFeedback},
-                       {"HowAboutARating", RateUs::TYLE::HowAboutARating}})

@@ -3,6 +3,5 @@
 #include "engine/registry.h"
 
 HH_COMPONENT(Tutorial) {
-    c.field("ePopup", &Tutorial::ePopup);
-    c.field("buBack", &Tutorial::buBack);
+    c.base<Popup>();
 }

@@ -4,14 +4,13 @@
 #include "engine/sequence.h"
 #include "engine/services.h"
 #include "game/audio/TheAudioManager.h"
+#include "game/core/ButtonRouting.h"
 #include "game/data/TheDataManager.h"
 #include "game/popups/TheUIManager.h"
 #include "game/services/InfoGameLinks.h"
-#include "game/core/ButtonRouting.h"
 
 HH_COMPONENT(Setting) {
-    c.field("ePopup", &Setting::ePopup);
-    c.field("buBack", &Setting::buBack);
+    c.base<Popup>();
     c.field("buMusic", &Setting::buMusic);
     c.field("buSound", &Setting::buSound);
     c.field("buFacebook", &Setting::buFacebook);
@@ -66,9 +65,9 @@ eng::Text* Setting::txtSound() const {
 
 void Setting::Start() {
     Popup::Start();
-    buttons::RouteClicks(this, {buMusic.get(), buSound.get(), buFacebook.get(), buMoregame.get(), buLike.get(),
-                              buBugReport.get(), buAboutUs.get(), buTutorial.get(), buMenu.get(),
-                              buQuit.get(), buStory.get()});
+    buttons::RouteClicks(this, {buMusic.get(), buSound.get(), buFacebook.get(), buMoregame.get(),
+                                buLike.get(), buBugReport.get(), buAboutUs.get(), buTutorial.get(),
+                                buMenu.get(), buQuit.get(), buStory.get()});
 }
 
 void Setting::OnEnable() {
