@@ -20,7 +20,8 @@ void Registry::add(ClassInfo info) {
 
 void Registry::settleBases() {
     // A class is settled once its base is registered and settled itself; the rest waits for a later
-    // registration. Base fields come first; a field or operation the class names itself wins.
+    // registration. Base fields and checks come first; a field or operation the class names itself
+    // wins.
     bool progress = true;
     while (progress) {
         progress = false;
@@ -39,6 +40,7 @@ void Registry::settleBases() {
             for (FieldInfo& f : info.fields) fields.push_back(std::move(f));
             info.fields = std::move(fields);
             for (const auto& [opName, op] : base->ops) info.ops.emplace(opName, op);
+            info.checks.insert(info.checks.begin(), base->checks.begin(), base->checks.end());
             info.base = typeid(void);
             progress = true;
         }

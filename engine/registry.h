@@ -220,7 +220,7 @@ public:
         FieldsBuilder<T>::field(name, member, flags);
         return *this;
     }
-    // Takes on the fields and operations registered for base class B, ahead of this class's own.
+    // Takes on the fields, operations and checks registered for base class B, ahead of its own.
     template <class B>
     ClassBuilder& base() {
         static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "not a base class");

@@ -61,6 +61,7 @@ HH_COMPONENT(Lamp) {
     c.field("strLabel", &Lamp::strLabel);
     c.op("TurnOn", &Lamp::TurnOn);
     c.op("Count", &Lamp::Count);
+    c.check([](const Lamp&, eng::Checks&) {});
 }
 
 HH_COMPONENT(WallLamp) {
@@ -77,6 +78,7 @@ std::vector<std::string> fieldNames(const char* cls) {
 TEST(Registry, DerivedClassesTakeOnTheirBaseOnce) {
     EXPECT_EQ(fieldNames("CeilingLamp"), (std::vector<std::string>{"iWatts", "eMode", "fSwing", "strLabel"}));
     EXPECT_EQ(fieldNames("WallLamp"), (std::vector<std::string>{"iWatts", "eMode", "strLabel", "iHeight"}));
+    EXPECT_EQ(eng::Registry::get().byName("WallLamp")->checks.size(), 1u);
     for (const auto& [name, info] : eng::Registry::get().classes())
         EXPECT_EQ(info.base, std::type_index(typeid(void))) << name << " still waits for its base";
 }
