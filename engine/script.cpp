@@ -1,5 +1,6 @@
 #include "engine/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -62,8 +63,35 @@ bool InputScript::parse(const std::string& text, const std::string& fileName, In
                 return bad("'frames' needs a whole number");
             c.kind = Command::Frames;
             c.frames = static_cast<long>(n);
+        } else if (verb == "until") {
+            c.kind = Command::Until;
+            if (w.size() == 2 && w[1].size() > 1 && w[1][0] == '@') {
+                c.atObject = true;
+                c.path = w[1].substr(1);
+            } else if (w.size() >= 2 && w[1][0] != '@' && w[1].find('=') == std::string::npos) {
+                c.path = w[1];
+                for (size_t i = 2; i < w.size(); ++i) {
+                    const size_t eq = w[i].find('=');
+                    if (eq == std::string::npos || eq == 0 || eq + 1 == w[i].size())
+                        return bad("'until' takes FIELD=VALUE after the event, not '" + w[i] + "'");
+                    c.fields.emplace_back(w[i].substr(0, eq), w[i].substr(eq + 1));
+                }
+            } else {
+                return bad("'until' needs an event (and FIELD=VALUE ...) or @path");
+            }
+        } else if (verb == "checkpoint") {
+            if (w.size() != 2) return bad("'checkpoint' needs one name");
+            c.kind = Command::Checkpoint;
+            c.path = w[1];
+        } else if (verb == "expect") {
+            if (out.cmds_.empty() || out.cmds_.back().kind != Command::Checkpoint)
+                return bad("'expect' belongs right after a checkpoint or another expect");
+            if (w.size() < 2) return bad("'expect' needs what to expect");
+            out.cmds_.back().expects.push_back({no, std::vector<std::string>(w.begin() + 1, w.end())});
+            continue;
         } else {
-            return bad("unknown command '" + verb + "' (tap, down, move, up, back, wait, frames, quit)");
+            return bad("unknown command '" + verb +
+                       "' (tap, down, move, up, back, wait, frames, quit, until, checkpoint, expect)");
         }
         out.cmds_.push_back(std::move(c));
     }
@@ -88,8 +116,7 @@ bool InputScript::resolve(Engine& e, const Command& c, Vec2& out, std::string& e
     }
     GameObject* o = e.Find(c.path);
     if (!o || !e.screenPointOf(o, out)) {
-        error = file_ + ":" + std::to_string(c.line) + ": no active object with a widget or collider on screen at '" +
-                c.path + "'";
+        error = where(c) + ": no active object with a widget or collider on screen at '" + c.path + "'";
         return false;
     }
     return true;
@@ -98,6 +125,9 @@ bool InputScript::resolve(Engine& e, const Command& c, Vec2& out, std::string& e
 bool InputScript::feed(Engine& e, std::string& error) {
     while (next_ < cmds_.size()) {
         const Command& c = cmds_[next_];
+        // An `until` looks at what happened since the command before it began.
+        if (phase_ == 0 && c.kind != Command::Until && c.kind != Command::Checkpoint)
+            since_ = e.trace.emitted();
         switch (c.kind) {
             case Command::Tap:
                 if (phase_ == 0) {
@@ -160,6 +190,46 @@ bool InputScript::feed(Engine& e, std::string& error) {
             case Command::Quit:
                 e.requestQuit(0);
                 ++next_;
+                return true;
+            case Command::Until: {
+                if (phase_ == 0) {
+                    waitUntil_ = e.time.unscaledTime + kUntilSeconds;
+                    phase_ = 1;
+                }
+                bool done = false;
+                if (c.atObject) {
+                    Vec2 p;
+                    GameObject* o = e.Find(c.path);
+                    done = o && e.screenPointOf(o, p);
+                } else {
+                    for (uint64_t i = since_; i < e.trace.emitted() && !done; ++i) {
+                        const std::string* l = e.trace.lineAt(i);
+                        if (l && Trace::matches(*l, c.path, c.fields)) {
+                            done = true;
+                            since_ = i + 1;
+                        }
+                    }
+                    if (!done) since_ = e.trace.emitted();
+                }
+                if (done) {
+                    phase_ = 0;
+                    ++next_;
+                    continue;
+                }
+                if (e.time.unscaledTime + 1e-6 >= waitUntil_) {
+                    std::string what = c.atObject ? "@" + c.path : c.path;
+                    for (auto& [k, v] : c.fields) what += " " + k + "=" + v;
+                    error = where(c) + ": waited " + std::to_string(static_cast<int>(kUntilSeconds)) +
+                            " s for " + what + " and it did not come";
+                    return false;
+                }
+                return true;
+            }
+            case Command::Checkpoint:
+                e.trace.emit("checkpoint", {{"name", c.path}});
+                ++next_;
+                if (onCheckpoint && !onCheckpoint(c, error)) return false;
+                // The rest waits for the next frame, so a checkpoint sees the game between two inputs.
                 return true;
         }
     }

@@ -6,7 +6,15 @@
 //   wait SECONDS                       let real time pass
 //   frames N                           let N frames pass
 //   quit                               end the app the way quitting does
+//   until EVENT [FIELD=VALUE ...]      let frames pass until the trace records such an event since
+//                                      the previous command began (at most kUntilSeconds)
+//   until @/path/of/object             let frames pass until the object is active on screen
+//   checkpoint NAME                    a named point of the script, recorded in the trace
+//   expect WORDS ...                   an expectation of the checkpoint before it; whoever runs
+//                                      the script checks it (the program itself only records it)
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -18,14 +26,27 @@ class Engine;
 class InputScript {
 public:
     struct Command {
-        enum Kind { Tap, Down, Move, Up, Back, Wait, Frames, Quit } kind;
+        enum Kind { Tap, Down, Move, Up, Back, Wait, Frames, Quit, Until, Checkpoint } kind;
         bool atObject = false;
         Vec2 pos;
-        std::string path;
+        std::string path;  // the object; the event of an `until`; the name of a checkpoint
+        std::vector<std::pair<std::string, std::string>> fields;  // an `until`'s FIELD=VALUE
+        struct Expect {
+            int line = 0;
+            std::vector<std::string> words;
+        };
+        std::vector<Expect> expects;  // a checkpoint's expectations, in order
         double seconds = 0;
         long frames = 0;
         int line = 0;
     };
+
+    // The longest an `until` waits, in seconds of real time, before the script fails.
+    static constexpr double kUntilSeconds = 30;
+
+    // Called when the script reaches a checkpoint, after it is recorded in the trace; false with
+    // error stops the script there.
+    std::function<bool(const Command& checkpoint, std::string& error)> onCheckpoint;
 
     // false with "FILE:LINE: problem" in error.
     static bool parse(const std::string& text, const std::string& fileName, InputScript& out, std::string& error);
@@ -38,6 +59,7 @@ public:
 
 private:
     bool resolve(Engine& e, const Command& c, Vec2& out, std::string& error) const;
+    std::string where(const Command& c) const { return file_ + ":" + std::to_string(c.line); }
     std::string file_;
     std::vector<Command> cmds_;
     size_t next_ = 0;
@@ -45,6 +67,7 @@ private:
     double waitUntil_ = 0;
     long framesLeft_ = 0;
     Vec2 tapPos_;
+    uint64_t since_ = 0;  // the trace line from which the next `until` looks
 };
 
 }  // namespace eng

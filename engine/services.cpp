@@ -214,11 +214,31 @@ void Trace::emit(const std::string& event, const std::vector<Field>& fields) {
     // The file keeps everything; memory keeps the recent part of a long session.
     if (lines_.size() >= kMaxLinesInMemory) lines_.erase(lines_.begin(), lines_.begin() + kMaxLinesInMemory / 2);
     lines_.push_back(os.str());
+    ++emitted_;
     if (file_) {
         std::fputs(lines_.back().c_str(), file_);
         std::fputc('\n', file_);
         std::fflush(file_);
     }
+}
+
+const std::string* Trace::lineAt(uint64_t index) const {
+    const uint64_t first = emitted_ - lines_.size();
+    if (index < first || index >= emitted_) return nullptr;
+    return &lines_[static_cast<size_t>(index - first)];
+}
+
+bool Trace::matches(const std::string& line, const std::string& event,
+                    const std::vector<std::pair<std::string, std::string>>& fields) {
+    auto has = [&](const std::string& needle) {
+        const size_t at = line.find(needle);
+        return at != std::string::npos &&
+               (line[at + needle.size()] == ',' || line[at + needle.size()] == '}');
+    };
+    if (!has(",\"event\":" + quote(event))) return false;
+    for (auto& [k, v] : fields)
+        if (!has("," + quote(k) + ":" + quote(v)) && !has("," + quote(k) + ":" + v)) return false;
+    return true;
 }
 
 std::vector<std::string> Trace::events(const std::string& event) const {

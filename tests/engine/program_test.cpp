@@ -32,14 +32,40 @@ TEST_P(ScriptParse, ErrorsNameTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptParse,
-    ::testing::Values(ScriptCase{"# a comment\n\ntap 10 20\ntap @/Canvas/Play  # inline\nback\nwait 0.5\nframes 3\nquit\n", ""},
-                      ScriptCase{"tap 10\n", "play.txt:1: 'tap' needs X Y"},
-                      ScriptCase{"tap 1 2\njump 3 4\n", "play.txt:2: unknown command 'jump'"},
-                      ScriptCase{"wait soon\n", "play.txt:1: 'wait' needs a number"},
-                      ScriptCase{"wait -1\n", "play.txt:1: 'wait' needs a number"},
-                      ScriptCase{"frames 2.5\n", "play.txt:1: 'frames' needs a whole number"},
-                      ScriptCase{"back now\n", "play.txt:1: 'back' takes nothing"},
-                      ScriptCase{"down 1x 2\n", "play.txt:1: 'down' needs X Y"}));
+    ::testing::Values(
+        ScriptCase{"# a comment\n\ntap 10 20\ntap @/Canvas/Play  # inline\nback\nwait 0.5\nframes 3\nquit\n",
+                   ""},
+        ScriptCase{"tap 10\n", "play.txt:1: 'tap' needs X Y"},
+        ScriptCase{"tap 1 2\njump 3 4\n", "play.txt:2: unknown command 'jump'"},
+        ScriptCase{"wait soon\n", "play.txt:1: 'wait' needs a number"},
+        ScriptCase{"wait -1\n", "play.txt:1: 'wait' needs a number"},
+        ScriptCase{"frames 2.5\n", "play.txt:1: 'frames' needs a whole number"},
+        ScriptCase{"back now\n", "play.txt:1: 'back' takes nothing"},
+        ScriptCase{"down 1x 2\n", "play.txt:1: 'down' needs X Y"},
+        ScriptCase{"until scene name=Menu\nuntil @/Canvas/Play\ncheckpoint start\nexpect room room_1\n"
+                   "# between\nexpect held a b\ntap 1 2\n",
+                   ""},
+        ScriptCase{"until\n", "play.txt:1: 'until' needs an event"},
+        ScriptCase{"until scene name\n", "play.txt:1: 'until' takes FIELD=VALUE"},
+        ScriptCase{"until scene =x\n", "play.txt:1: 'until' takes FIELD=VALUE"},
+        ScriptCase{"checkpoint\n", "play.txt:1: 'checkpoint' needs one name"},
+        ScriptCase{"expect room room_1\n", "play.txt:1: 'expect' belongs right after a checkpoint"},
+        ScriptCase{"checkpoint a\ntap 1 2\nexpect room room_1\n", "play.txt:3: 'expect' belongs"}));
+
+TEST(ScriptParse, ExpectationsBelongToTheirCheckpoint) {
+    eng::InputScript s;
+    std::string err;
+    ASSERT_TRUE(eng::InputScript::parse("checkpoint a\nexpect room room_1\nexpect held x y\ncheckpoint b\n",
+                                        "w.txt", s, err))
+        << err;
+    ASSERT_EQ(s.commands().size(), 2u);
+    const auto& a = s.commands()[0];
+    EXPECT_EQ(a.path, "a");
+    ASSERT_EQ(a.expects.size(), 2u);
+    EXPECT_EQ(a.expects[1].line, 3);
+    EXPECT_EQ(a.expects[1].words, (std::vector<std::string>{"held", "x", "y"}));
+    EXPECT_TRUE(s.commands()[1].expects.empty());
+}
 
 struct OptionCase {
     std::vector<std::string> args;
@@ -84,12 +110,18 @@ TEST(Program, ExitStatuses) {
     d.write("ok.txt", "tap 10 10\nwait 0.2\nquit\n");
     d.write("bad.txt", "tap here\n");
     d.write("ghost.txt", "tap @/Nobody\n");
+    d.write("until.txt", "until scene name=Menu\ncheckpoint loaded\nexpect what the program ignores\nquit\n");
+    d.write("never.txt", "until scene name=Elsewhere\n");
     const std::string base = "--headless --data-dir " + d.path() + "/data ";
     EXPECT_EQ(run(base + "--content " + d.path() + "/content --frames 3"), 0);
     EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path() + "/ok.txt --trace " + d.path() + "/t.jsonl"), 0);
     EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path() + "/bad.txt"), 2);
     EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path() + "/ghost.txt"), 2);
     EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path() + "/missing.txt"), 2);
+    EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path() + "/until.txt --trace " +
+                  d.path() + "/u.jsonl"),
+              0);
+    EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path() + "/never.txt"), 2);
     EXPECT_EQ(run(base + "--bogus"), 2);
     EXPECT_EQ(run(base + "--content " + d.path() + "/bad --frames 3"), 3);
     EXPECT_EQ(run(base + "--content " + d.path() + "/bad --check-content"), 3);
@@ -98,6 +130,9 @@ TEST(Program, ExitStatuses) {
     const std::string t = d.read("t.jsonl");
     EXPECT_NE(t.find("\"event\":\"scene\",\"name\":\"Menu\""), std::string::npos) << t;
     EXPECT_NE(t.find("\"event\":\"quit\""), std::string::npos) << t;
+    // An `until` that is met goes on at once; the checkpoint is recorded where it was reached.
+    const std::string u = d.read("u.jsonl");
+    EXPECT_NE(u.find("\"event\":\"checkpoint\",\"name\":\"loaded\""), std::string::npos) << u;
 }
 
 }  // namespace
