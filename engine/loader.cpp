@@ -1,10 +1,14 @@
 #include "engine/loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -112,11 +116,20 @@ const char* jsonKind(const json& v) {
     }
 }
 
+// Where each component of a scene was written: the file and the JSON path, for the checks'
+// messages. A component a prefab gave an instance is named the way the instance would change it
+// (".../edit/Open/set/SpriteRenderer[1]").
+struct Origin {
+    std::string file, path;
+};
+using Origins = std::unordered_map<const Component*, Origin>;
+
 class Builder {
 public:
     Builder(Engine& e, std::string file) : eng_(e), file_(std::move(file)) {}
     // The file that the objects built next come from (a scene of several files).
     void setFile(std::string file) { file_ = std::move(file); }
+    void setOrigins(Origins* origins) { origins_ = origins; }
 
     [[noreturn]] void fail(const std::string& jpath, const std::string& msg) const {
         throw ContentError(file_ + ": " + (jpath.empty() ? "/" : jpath) + ": " + msg);
@@ -135,6 +148,7 @@ public:
             const json& p = j["prefab"];
             if (!p.is_string()) fail(jpath + "/prefab", "expected a prefab name");
             obj = instantiatePrefabDoc(p.get<std::string>(), jpath + "/prefab");
+            if (origins_) relabel(*obj, jpath, "");
         } else {
             for (const char* k : {"set", "edit"})
                 if (j.contains(k))
@@ -256,6 +270,18 @@ public:
         }
     }
 
+    void relabel(GameObject& o, const std::string& instance, const std::string& rel) {
+        std::map<std::type_index, int> count, seen;
+        for (auto& c : o.components()) ++count[typeid(*c)];
+        for (auto& c : o.components()) {
+            const std::type_index t = typeid(*c);
+            std::string key = classNameOf(*c);
+            if (count[t] > 1) key += "[" + std::to_string(seen[t]++) + "]";
+            (*origins_)[c.get()] = {file_, instance + (rel.empty() ? "" : "/edit/" + rel) + "/set/" + key};
+        }
+        for (GameObject* child : o.children()) relabel(*child, instance, rel.empty() ? child->name : rel + "/" + child->name);
+    }
+
     // A prefab placed in a document: its own paths resolve below the instance.
     std::unique_ptr<GameObject> instantiatePrefabDoc(const std::string& name, const std::string& jpath) {
         if (prefabStack_.count(name)) fail(jpath, "prefab '" + name + "' contains itself");
@@ -266,6 +292,7 @@ public:
         inner.prefabStack_ = prefabStack_;
         inner.prefabStack_.insert(name);
         inner.sceneBuilder_ = sceneBuilder_;
+        inner.origins_ = origins_;
         auto root = inner.buildPrefabRoot(doc->impl().root);
         inner.resolve();
         return root;
@@ -322,6 +349,7 @@ public:
         }
         for (const FieldInfo& f : info->fields)
             if ((f.flags & Required) && !j.contains(f.name)) fail(jpath, "missing required field '" + f.name + "' of " + type);
+        if (origins_) (*origins_)[c.get()] = {file_, jpath};
         o.attach(std::move(c));
     }
 
@@ -646,6 +674,7 @@ private:
     // The builder of the scene being built, where "scene:/..." paths of its prefabs resolve; null
     // while a prefab is built as a template.
     Builder* sceneBuilder_ = nullptr;
+    Origins* origins_ = nullptr;
     Component* curComp_ = nullptr;
     std::string curField_;
 };
@@ -676,10 +705,107 @@ bool parseHexColor(const std::string& s, Color& out) {
     return true;
 }
 
-std::vector<std::unique_ptr<GameObject>> buildScene(Engine& engine, const SceneDocument& doc) {
+namespace {
+
+// What the checks of every scene of a content folder found together.
+struct ContentFacts {
+    std::map<std::pair<std::string, std::string>, std::string> unique;  // (kind, key) -> where first
+    std::set<std::pair<std::string, std::string>> provided;
+    struct Need {
+        std::string kind, key, where, reason;
+    };
+    std::vector<Need> needs;
+    std::vector<std::string> notBuilt;
+};
+
+class CheckRun final : public Checks {
+public:
+    CheckRun(const Origins& origins, ContentFacts* content, std::vector<std::string>& problems)
+        : origins_(origins), content_(content), problems_(problems) {}
+
+    void run(const std::vector<std::unique_ptr<GameObject>>& roots) {
+        std::vector<const GameObject*> stack;
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+        while (!stack.empty()) {
+            const GameObject* o = stack.back();
+            stack.pop_back();
+            for (auto& c : o->components()) {
+                order_.push_back(c.get());
+                byType_[typeid(*c)].push_back(c.get());
+            }
+            for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+        }
+        for (const Component* c : order_) {
+            const ClassInfo* info = Registry::get().byType(typeid(*c));
+            if (!info) continue;
+            self_ = c;
+            for (auto& check : info->checks) check(*c, *this);
+        }
+        for (auto& n : needs_)
+            if (!provided_.count({n.kind, n.key})) problems_.push_back(n.where + ": " + n.reason);
+        if (content_)
+            for (auto& [kind, key, what] : expects_)
+                if (!provided_.count({kind, key})) content_->notBuilt.push_back(key + " (" + what + ")");
+    }
+
+    const Component& self() const override { return *self_; }
+    void problem(const std::string& field, const std::string& reason) override { problemAt(*self_, field, reason); }
+    void problemAt(const Component& other, const std::string& field, const std::string& reason) override {
+        problems_.push_back(where(other, field) + ": " + reason);
+    }
+    void unique(const std::string& kind, const std::string& key, const std::string& field, Scope scope) override {
+        auto& seen = scope == Scope::Content && content_ ? content_->unique : unique_;
+        auto [it, fresh] = seen.emplace(std::make_pair(kind, key), where(*self_, field));
+        if (!fresh) problem(field, kind + " '" + key + "' is used twice; the first is at " + it->second);
+    }
+    void provide(const std::string& kind, const std::string& key, Scope scope) override {
+        if (scope == Scope::Scene) provided_.insert({kind, key});
+        else if (content_) content_->provided.insert({kind, key});
+    }
+    void require(const std::string& kind, const std::string& key, const std::string& field, const std::string& reason,
+                 Scope scope) override {
+        ContentFacts::Need n{kind, key, where(*self_, field), reason};
+        if (scope == Scope::Scene) needs_.push_back(std::move(n));
+        else if (content_) content_->needs.push_back(std::move(n));
+    }
+    void expect(const std::string& kind, const std::string& key, const std::string& what) override {
+        expects_.push_back({kind, key, what});
+    }
+
+protected:
+    std::vector<const Component*> allOf(std::type_index type) const override {
+        auto it = byType_.find(type);
+        return it == byType_.end() ? std::vector<const Component*>{} : it->second;
+    }
+
+private:
+    std::string where(const Component& c, const std::string& field) const {
+        auto it = origins_.find(&c);
+        const std::string base = it == origins_.end() ? "(built in code): " + pathOf(c.gameObject()) + " " + classNameOf(c)
+                                                      : it->second.file + ": " + it->second.path;
+        return field.empty() ? base : base + "/" + field;
+    }
+
+    const Origins& origins_;
+    ContentFacts* content_;
+    std::vector<std::string>& problems_;
+    const Component* self_ = nullptr;
+    std::vector<const Component*> order_;
+    std::unordered_map<std::type_index, std::vector<const Component*>> byType_;
+    std::map<std::pair<std::string, std::string>, std::string> unique_;
+    std::set<std::pair<std::string, std::string>> provided_;
+    std::vector<ContentFacts::Need> needs_;
+    std::vector<std::tuple<std::string, std::string, std::string>> expects_;
+};
+
+// Builds a scene and runs the checks of meaning of its classes; their problems go to `problems`.
+std::vector<std::unique_ptr<GameObject>> buildCheckedScene(Engine& engine, const SceneDocument& doc, ContentFacts* content,
+                                                           std::vector<std::string>& problems) {
     std::vector<std::unique_ptr<GameObject>> roots;
+    Origins origins;
     Builder b(engine, doc.displayName());
     b.setSceneRoots(&roots);
+    b.setOrigins(&origins);
     // Paths between the files of one scene resolve once all of them are built.
     auto buildFile = [&](const json& root, bool main) {
         if (!root.is_object()) b.fail("", "expected an object with a list 'objects'");
@@ -699,6 +825,21 @@ std::vector<std::unique_ptr<GameObject>> buildScene(Engine& engine, const SceneD
         buildFile(part.root, false);
     }
     b.resolve();
+    CheckRun(origins, content, problems).run(roots);
+    return roots;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<GameObject>> buildScene(Engine& engine, const SceneDocument& doc) {
+    std::vector<std::string> problems;
+    auto roots = buildCheckedScene(engine, doc, nullptr, problems);
+    if (!problems.empty()) {
+        std::string msg = problems.front();
+        if (problems.size() > 1)
+            msg += " (and " + std::to_string(problems.size() - 1) + " more; hollow-house --check-content lists them all)";
+        throw ContentError(msg);
+    }
     return roots;
 }
 
@@ -733,8 +874,31 @@ void loadRecords(const std::string& contentDir, Records& out) {
     }
 }
 
-std::vector<std::string> checkContent(Engine& engine) {
-    std::vector<std::string> problems;
+namespace {
+
+// A sprite or sound drawn from a file names a file that is there, below the content folder.
+void checkAssetFiles(Engine& engine, std::vector<std::string>& problems) {
+    const fs::path dir = engine.config().contentDir;
+    auto check = [&](const std::string& display, const std::string& name, const std::string& file) {
+        if (file.empty()) return;
+        const fs::path rel(file);
+        bool inside = !rel.is_absolute();
+        for (auto& part : rel)
+            if (part == "..") inside = false;
+        if (!inside) problems.push_back(display + ": /" + name + "/file: '" + file + "' is not a file below the content folder");
+        else if (!fs::is_regular_file(dir / rel)) problems.push_back(display + ": /" + name + "/file: no file '" + file + "'");
+    };
+    for (auto& [name, s] : engine.assets.sprites()) check("content/sprites.json", name, s->file);
+    for (auto& [name, c] : engine.assets.clips()) check("content/sounds.json", name, c->file);
+}
+
+}  // namespace
+
+ContentReport checkContentReport(Engine& engine) {
+    ContentReport report;
+    std::vector<std::string>& problems = report.problems;
+    ContentFacts facts;
+    bool everySceneBuilt = true;
     const std::string dir = engine.config().contentDir;
     for (const char* sub : {"scenes", "prefabs"}) {
         const fs::path p = fs::path(dir) / sub;
@@ -760,9 +924,10 @@ std::vector<std::string> checkContent(Engine& engine) {
         for (auto& f : files) {
             const std::string rel = fs::relative(f, p).generic_string();
             const std::string display = std::string("content/") + sub + "/" + rel;
+            ++(prefabs ? report.prefabs : report.scenes);
             try {
                 if (!prefabs) {
-                    buildScene(engine, *SceneDocument::read(f.string(), display));
+                    buildCheckedScene(engine, *SceneDocument::read(f.string(), display), &facts, problems);
                 } else {
                     const std::string name = rel.substr(0, rel.size() - 5);
                     auto doc = engine.prefabDocument(name);
@@ -770,11 +935,22 @@ std::vector<std::string> checkContent(Engine& engine) {
                     buildPrefab(engine, *doc);
                 }
             } catch (const ContentError& e) {
-                problems.push_back(e.what());
+                if (!prefabs) everySceneBuilt = false;
+                // A bad prefab also breaks the scenes that place it: say it once.
+                if (std::find(problems.begin(), problems.end(), e.what()) == problems.end())
+                    problems.push_back(e.what());
             }
         }
     }
-    return problems;
+    // What one scene needs from another is judged only when every scene could be built.
+    if (everySceneBuilt)
+        for (auto& n : facts.needs)
+            if (!facts.provided.count({n.kind, n.key})) problems.push_back(n.where + ": " + n.reason);
+    checkAssetFiles(engine, problems);
+    report.notBuiltYet = std::move(facts.notBuilt);
+    return report;
 }
+
+std::vector<std::string> checkContent(Engine& engine) { return checkContentReport(engine).problems; }
 
 }  // namespace eng

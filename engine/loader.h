@@ -57,8 +57,17 @@ std::vector<std::unique_ptr<GameObject>> buildScene(Engine& engine, const SceneD
 std::unique_ptr<GameObject> buildPrefab(Engine& engine, const SceneDocument& doc);
 // Reads every content/records/*.json; throws ContentError.
 void loadRecords(const std::string& contentDir, Records& out);
-// Loads and builds every scene and prefab of a content folder without running anything.
-// Returns the problems found, one line each ("content/scenes/Menu.json: /objects/0/...: ...").
+// Loads and builds every scene and prefab of a content folder without running anything, and runs
+// the checks of meaning of every scene, also those across scenes (engine/checks.h).
+struct ContentReport {
+    // One line each ("content/scenes/Menu.json: /objects/0/...: ...").
+    std::vector<std::string> problems;
+    // What the game looks for that the content does not have yet ("clock_puzzle (its opener)").
+    std::vector<std::string> notBuiltYet;
+    int scenes = 0, prefabs = 0;
+};
+ContentReport checkContentReport(Engine& engine);
+// The problems of checkContentReport.
 std::vector<std::string> checkContent(Engine& engine);
 
 }  // namespace eng

@@ -142,11 +142,16 @@ int runProgram(const RunOptions& opts, const WindowFactory& window) {
     try {
         Engine engine(cfg, backend.get());
         if (opts.checkContent) {
-            const auto problems = checkContent(engine);
-            for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
-            if (!problems.empty()) return kExitContent;
-            std::printf("content OK\n");
-            return kExitOk;
+            const ContentReport report = checkContentReport(engine);
+            for (auto& p : report.problems) std::fprintf(stderr, "%s\n", p.c_str());
+            std::printf("%d scenes, %d prefabs: %s\n", report.scenes, report.prefabs,
+                        report.problems.empty() ? "content OK"
+                                                : (std::to_string(report.problems.size()) + " problems").c_str());
+            if (!report.notBuiltYet.empty()) {
+                std::printf("not built yet (the game looks for them; not an error while they are missing):\n");
+                for (auto& n : report.notBuiltYet) std::printf("  %s\n", n.c_str());
+            }
+            return report.problems.empty() ? kExitOk : kExitContent;
         }
         engine.LoadScene(opts.scene);
         uint64_t frames = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/checks.h"
 #include "engine/engine.h"
 #include "engine/services.h"
 #include "game/core/TheEventManager.h"
@@ -38,6 +39,10 @@ HH_RECORD_NAMED(MainCode_Gameplay::CollectItemUI, "MainCode_Gameplay.CollectItem
 }
 
 HH_COMPONENT(MainCode_Gameplay) {
+    c.check([](const MainCode_Gameplay&, eng::Checks& k) {
+        k.require("room", "room_1", "",
+                  "the gameplay screen starts in room_1, and the room list has no room of that value");
+    });
     c.field("thisUIManager", &MainCode_Gameplay::thisUIManager, eng::Required);
     c.field("thisCollectItemUI", &MainCode_Gameplay::thisCollectItemUI, eng::Required);
     c.op("SetButton", &MainCode_Gameplay::SetButton);

@@ -1,5 +1,6 @@
 #include "game/inventory/CollectedItem.h"
 
+#include "engine/checks.h"
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
@@ -17,6 +18,15 @@ HH_COMPONENT(CollectedItem) {
     c.op("TouchMe", &CollectedItem::TouchMe);
     c.op("CollectItem", &CollectedItem::CollectItem);
     c.op("UpdateId", &CollectedItem::UpdateId);
+    // Runs on pick-ups placed in a scene; the catalogue's templates are in none.
+    c.check([](const CollectedItem& self, eng::Checks& k) {
+        if (!self.strId.empty()) {
+            k.unique("placed pick-up", self.strId, "strId", eng::Scope::Content);
+            k.provide("placed pick-up", self.strId, eng::Scope::Content);
+        }
+        k.require("catalogue item", self.strId, "strId",
+                  "the pick-up '" + self.strId + "' is not in the item catalogue", eng::Scope::Content);
+    });
 }
 
 bool CollectedItem::isCollected() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/checks.h"
 #include "engine/engine.h"
 #include "game/core/TheEventManager.h"
 #include "game/data/TheDataManager.h"
@@ -12,6 +13,21 @@ HH_RECORD_NAMED(CollectedItemCatalogue, "TheGeneric<CollectedItem>") {
 
 HH_COMPONENT(TheCollectedItemManager) {
     c.field("thisGameCollectedItemManager", &TheCollectedItemManager::thisGameCollectedItemManager);
+    c.check([](const TheCollectedItemManager& self, eng::Checks& k) {
+        const auto& list = self.thisGameCollectedItemManager.MAIN_LIST();
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string field = "thisGameCollectedItemManager/_list/" + std::to_string(i);
+            const CollectedItem* item = list[i].get();
+            if (!item) {
+                k.problem(field, "an empty entry");
+                continue;
+            }
+            k.unique("catalogue item", item->strId, field);
+            k.provide("catalogue item", item->strId, eng::Scope::Content);
+            k.require("placed pick-up", item->strId, field,
+                      "the catalogue item '" + item->strId + "' is placed in no scene", eng::Scope::Content);
+        }
+    });
 }
 
 namespace {

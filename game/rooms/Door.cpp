@@ -1,5 +1,6 @@
 #include "game/rooms/Door.h"
 
+#include "engine/checks.h"
 #include "game/data/ConstID.h"
 #include "game/data/TheDataManager.h"
 #include "game/feedback/GameFeedback.h"
@@ -11,6 +12,13 @@ HH_COMPONENT(Door) {
     c.field("thisUnitCabinet", &Door::thisUnitCabinet);
     c.field("GoToRoom", &Door::GoToRoom);
     c.field("isMainDoor", &Door::isMainDoor);
+    c.check([](const Door& self, eng::Checks& k) {
+        if (const Room* room = self.GoToRoom.get()) {
+            const std::string path = eng::Checks::pathOf(room->gameObject());
+            k.require("listed room", path, "GoToRoom",
+                      "the door leads to " + path + ", which is not in the room list");
+        }
+    });
 }
 
 void Door::TouchMe() {

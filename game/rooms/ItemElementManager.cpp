@@ -1,5 +1,6 @@
 #include "game/rooms/ItemElementManager.h"
 
+#include "engine/checks.h"
 #include "game/inventory/CollectedItem.h"
 
 HH_RECORD_NAMED(ItemElementManager::Element, "ItemElementManager.Element") {
@@ -9,6 +10,18 @@ HH_RECORD_NAMED(ItemElementManager::Element, "ItemElementManager.Element") {
 
 HH_COMPONENT(ItemElementManager) {
     c.field("ListElement", &ItemElementManager::ListElement);
+    c.check([](const ItemElementManager& self, eng::Checks& k) {
+        for (size_t i = 0; i < self.ListElement.size(); ++i) {
+            const std::string field = "ListElement/" + std::to_string(i) + "/thisCollectionItem";
+            const CollectedItem* item = self.ListElement[i].thisCollectionItem.get();
+            if (!item)
+                k.problem(field, "the lock's element accepts no item");
+            else
+                k.require("catalogue item", item->strId, field,
+                          "the lock accepts '" + item->strId + "', which is not in the item catalogue",
+                          eng::Scope::Content);
+        }
+    });
 }
 
 bool ItemElementManager::Element::isUsed() const {

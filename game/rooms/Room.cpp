@@ -1,5 +1,6 @@
 #include "game/rooms/Room.h"
 
+#include "engine/checks.h"
 #include "engine/engine.h"
 #include "game/feedback/GameFeedback.h"
 
@@ -13,6 +14,15 @@ HH_COMPONENT(Room) {
     c.op("Active", &Room::Active);
     c.op("LoadNextRoom", &Room::LoadNextRoom);
     c.op("LoadPreRoom", &Room::LoadPreRoom);
+    c.check([](const Room& self, eng::Checks& k) {
+        for (auto [field, link] :
+             {std::pair{"thisNextRoom", self.thisNextRoom.get()}, {"thisPreRoom", self.thisPreRoom.get()}})
+            if (link) {
+                const std::string path = eng::Checks::pathOf(link->gameObject());
+                k.require("listed room", path, field,
+                          "the room link leads to " + path + ", which is not in the room list");
+            }
+    });
 }
 
 void Room::Active(bool act) {

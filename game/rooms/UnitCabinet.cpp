@@ -1,5 +1,6 @@
 #include "game/rooms/UnitCabinet.h"
 
+#include "engine/checks.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "game/data/TheDataManager.h"
@@ -13,6 +14,15 @@ HH_COMPONENT(UnitCabinet) {
     c.field("auOpen", &UnitCabinet::auOpen);
     c.field("auClose", &UnitCabinet::auClose);
     c.op("CloseOpen", &UnitCabinet::CloseOpen);
+    c.check([](const UnitCabinet& self, eng::Checks& k) {
+        // A container without an id is allowed: it says so in the log and keeps no state.
+        if (!self.strId.empty()) k.unique("status id", self.strId, "strId");
+        // Open plays every clip the container has, opening or closing.
+        if (self.auOpen && self.auClose)
+            k.problem("auClose",
+                      "both auOpen and auClose are set, so every open and every close would play both: keep "
+                      "the one clip this container needs");
+    });
 }
 
 namespace {
