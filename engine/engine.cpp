@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +9,7 @@
 
 #include "engine/components.h"
 #include "engine/loader.h"
+#include "engine/persist/atomic_file.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
 
@@ -48,7 +51,15 @@ Engine::Engine(EngineConfig cfg, Backend* backend) : cfg_(std::move(cfg)), backe
     if (!cfg_.dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(cfg_.dataDir, ec);
-        logFile_ = std::fopen((cfg_.dataDir + "/hollow-house.log").c_str(), "a");
+        if (ec) logError("cannot create the data folder " + cfg_.dataDir + ": " + ec.message());
+    }
+    if (std::error_code dirEc; !cfg_.dataDir.empty() && std::filesystem::is_directory(cfg_.dataDir, dirEc)) {
+        const std::string logPath = cfg_.dataDir + "/hollow-house.log";
+        std::string why;
+        const int fd = OpenFileForAppend(logPath, &why);
+        if (fd >= 0 && !(logFile_ = ::fdopen(fd, "a"))) ::close(fd);
+        if (!logFile_)
+            logError("cannot write the log file " + logPath + ": " + (why.empty() ? "fdopen failed" : why));
         prefs.open(cfg_.dataDir + "/prefs.json");
     }
     if (!cfg_.tracePath.empty() && !trace.open(cfg_.tracePath))

@@ -136,7 +136,10 @@ public:
     void vibrate();
     void logDebug(const std::string& msg);
     void logError(const std::string& msg);
+    // The recent part of the log (the file keeps it all): a long session, or one whose saves keep
+    // failing, must not grow without end.
     const std::vector<std::string>& logLines() const { return logLines_; }
+    static constexpr size_t kMaxLogLinesInMemory = 10000;
     std::vector<std::string>& openedUrls() { return openedUrls_; }
     int vibrations() const { return vibrations_; }
 

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/persist/atomic_file.h"
 
 extern char** environ;
 
@@ -102,19 +103,35 @@ float Rng::range(float a, float b) {
 void Prefs::open(const std::string& file) {
     file_ = file;
     values_.clear();
-    std::ifstream in(file);
-    if (!in) return;
+    RemoveStaleTemporaryFiles(file);  // a flush cut short by the end of the process
+    const FileReadResult read = ReadFileLimited(file, kMaxFileBytes);
+    if (read.status == FileReadResult::Missing) return;
+    if (read.status != FileReadResult::Ok) {
+        Log::Error("preferences file " + file + " was ignored (" + read.error + ")");
+        return;
+    }
+    // The parser's own messages quote the bytes around the fault; only the position goes to the log.
+    nlohmann::json j;
+    std::string why;
     try {
-        nlohmann::json j = nlohmann::json::parse(in);
-        if (!j.is_object()) throw std::runtime_error("not an object");
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it->is_number_integer()) values_[it.key()] = it->get<int>();
-            else if (it->is_number()) values_[it.key()] = it->get<float>();
-            else if (it->is_string()) values_[it.key()] = it->get<std::string>();
-        }
-    } catch (const std::exception& e) {
-        values_.clear();
-        Log::Error("preferences file " + file + " is damaged and was ignored (" + e.what() + ")");
+        j = nlohmann::json::parse(read.data);
+        if (!j.is_object()) why = "not a JSON object";
+    } catch (const nlohmann::json::parse_error& e) {
+        why = "not valid JSON at byte " + std::to_string(e.byte);
+    } catch (const std::exception&) {
+        why = "not valid JSON";
+    }
+    if (!why.empty()) {
+        Log::Error("preferences file " + file + " is damaged and was ignored (" + why + ")");
+        return;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it->is_number_integer())
+            values_[it.key()] = it->get<int>();
+        else if (it->is_number())
+            values_[it.key()] = it->get<float>();
+        else if (it->is_string())
+            values_[it.key()] = it->get<std::string>();
     }
 }
 
@@ -151,20 +168,11 @@ bool Prefs::Save() {
     if (file_.empty() || !dirty_) return true;
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : values_) std::visit([&](auto& x) { j[k] = x; }, v);
-    const std::string tmp = file_ + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << j.dump(2) << "\n";
-        out.flush();
-        if (!out) {
-            Log::Error("cannot write the preferences file " + tmp);
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), file_.c_str()) != 0) {
-        Log::Error("cannot replace the preferences file " + file_ + ": " + std::strerror(errno));
-        std::remove(tmp.c_str());
+    // Text that is not UTF-8 is replaced rather than thrown on: a preference never stops the game.
+    const FileWriteResult written =
+        WriteFileAtomically(file_, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    if (!written) {
+        Log::Error("cannot write the preferences file " + file_ + ": " + written.error);
         return false;
     }
     dirty_ = false;
@@ -308,8 +316,16 @@ void Engine::vibrate() {
     if (backend_) backend_->vibrate();
 }
 
+namespace {
+void keepRecent(std::vector<std::string>& lines, std::string line) {
+    if (lines.size() >= Engine::kMaxLogLinesInMemory)
+        lines.erase(lines.begin(), lines.begin() + Engine::kMaxLogLinesInMemory / 2);
+    lines.push_back(std::move(line));
+}
+}  // namespace
+
 void Engine::logDebug(const std::string& msg) {
-    logLines_.push_back(msg);
+    keepRecent(logLines_, msg);
     if (logFile_) {
         std::fprintf(logFile_, "%s\n", msg.c_str());
         std::fflush(logFile_);
@@ -318,7 +334,7 @@ void Engine::logDebug(const std::string& msg) {
 }
 
 void Engine::logError(const std::string& msg) {
-    logLines_.push_back("error: " + msg);
+    keepRecent(logLines_, "error: " + msg);
     if (logFile_) {
         std::fprintf(logFile_, "error: %s\n", msg.c_str());
         std::fflush(logFile_);

@@ -34,8 +34,10 @@ public:
     void DeleteAll();
     bool Save();  // false (and an error logged) if the file could not be written
     const std::string& file() const { return file_; }
+    // A larger file is ignored unread: the game keeps a handful of small values here.
+    static constexpr size_t kMaxFileBytes = 256 * 1024;
 
-private:
+  private:
     using Value = std::variant<int, float, std::string>;
     std::map<std::string, Value> values_;
     std::string file_;

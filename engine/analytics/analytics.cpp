@@ -9,17 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/persist/atomic_file.h"
+
 namespace eng::analytics {
 
 namespace {
 
 std::string joinPath(const std::string& dir) {
     return dir.empty() ? std::string() : dir + "/" + kFileName;
-}
-
-// Opens the file for appending (created if missing); -1 and errno on failure.
-int openForAppend(const std::string& file) {
-    return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
 }
 
 }  // namespace
@@ -35,8 +32,9 @@ std::string Service::Check(const std::string& dataDir) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) return "unavailable_cannot_create_data_folder (" + ec.message() + ")";
-    const int fd = openForAppend(joinPath(dataDir));
-    if (fd < 0) return "unavailable_cannot_write (" + std::string(std::strerror(errno)) + ")";
+    std::string why;
+    const int fd = OpenFileForAppend(joinPath(dataDir), &why);
+    if (fd < 0) return "unavailable_cannot_write (" + joinPath(dataDir) + ": " + why + ")";
     ::close(fd);
     return kAvailable;
 }
@@ -70,8 +68,9 @@ bool Service::LogEvent(const std::string& name, const std::map<std::string, std:
     for (const auto& [key, value] : parameters) line["parameters"][key] = value;
     // Text that is not UTF-8 is replaced rather than refused: the event still counts.
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const int fd = openForAppend(file_);
-    if (fd < 0) return failed(file_ + ": " + std::strerror(errno));
+    std::string why;
+    const int fd = OpenFileForAppend(file_, &why);
+    if (fd < 0) return failed(file_ + ": " + why);
     // One write per line, so lines of two writers never interleave.
     const ssize_t n = ::write(fd, text.data(), text.size());
     const int writeErr = errno;

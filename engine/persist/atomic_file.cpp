@@ -176,6 +176,25 @@ size_t RemoveStaleTemporaryFiles(const std::string& path) {
     return removed;
 }
 
+int OpenFileForAppend(const std::string& path, std::string* error) {
+    // O_NONBLOCK: opening a FIFO for writing would otherwise wait for a reader for ever.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) {
+        const int e = errno;
+        if (error) *error = e == ENXIO ? std::string("not a regular file") : describe(e);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error) *error = "not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 FileReadResult ReadFileLimited(const std::string& path, size_t maxBytes) {
     FileReadResult r;
     // O_NONBLOCK so a FIFO put in place of the file cannot hang the game; regular files ignore it.

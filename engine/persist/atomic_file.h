@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file writes that never leave a half-written file behind, and bounded reads.
+// Whole-file writes that never leave a half-written file behind, bounded reads, and appends that
+// cannot hang on something that is not a file.
 //
 // A write goes to a uniquely named temporary file in the same folder (NAME.tmp.XXXXXX), is checked at
 // every step, synced and closed, and only then renamed over NAME; the folder is synced after the
@@ -45,6 +46,11 @@ struct FileReadResult {
     std::string data;   // when Ok
     std::string error;  // when TooLarge or Failed: what went wrong
 };
+
+// Opens a regular file for appending, creating it if it is missing: a descriptor, or -1 with the
+// reason in `error`. Anything else in its place (a FIFO, a device, a folder) is refused without
+// waiting on it.
+int OpenFileForAppend(const std::string& path, std::string* error = nullptr);
 
 // Reads a regular file whole, refusing one larger than `maxBytes` before reading it. A file that is
 // there but cannot be read (a folder, a device, permission, an I/O error) gives Failed.

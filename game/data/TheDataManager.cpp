@@ -90,6 +90,12 @@ void TheDataManager::ChooseSaveSetup() {
 
     eng::Settings settings = eng::Settings::Load(eng::App::dataPath());
     for (const std::string& e : settings.errors()) eng::Log::Error("SETTINGS: " + e);
+    // The default key would read the player's file as damaged and put it aside.
+    if (settings.Unsettled(kSaveKeySetting)) {
+        eng::Log::Error("SERIALZER: the setting " + std::string(kSaveKeySetting) + " in " + settings.file() +
+                        " cannot be taken; the save file is neither read nor written in this run");
+        return;
+    }
     if (std::optional<std::string> key = settings.Get(kSaveKeySetting)) {
         std::string why;
         if (!TheEncryptionManager::SetKeyText(*key, &why)) {

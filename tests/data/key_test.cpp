@@ -112,6 +112,39 @@ TEST(SaveKey, OnlyTheFirst16BytesOfTheKeyTextCount) {
     EXPECT_FALSE(hhdata::exists(f.savePath() + ".unreadable"));
 }
 
+TEST(SaveKey, AKeyThatCannotBeToldFromTheSettingsFileLeavesTheSaveFileAlone) {
+    // Guessing (the last value, or the default) would read the player's file as damaged and put it
+    // aside for a fresh game.
+    const char* const settingsTexts[] = {
+        R"({"save_key": "SENTINEL-the-right-key", "save_key": "SENTINEL-another-key"})",
+        R"({"save_key": 12345678901234567890})",
+        R"({"save_key": "SENTINEL-the-right-key")",
+    };
+    for (const char* text : settingsTexts) {
+        SCOPED_TRACE(text);
+        DataManagerFixture f;
+        hhdata::writeFile(f.dataDir() + "/settings.json", R"({"save_key": "SENTINEL-the-right-key"})");
+        TheDataManager* dm = f.start();
+        dm->PLAYER_DATA->iPlayerGem = 77;
+        ASSERT_TRUE(dm->SaveHard());
+        f.stop();
+        const std::string saved = hhdata::readFile(f.savePath());
+        hhdata::writeFile(f.dataDir() + "/settings.json", text);
+        dm = f.start();
+        EXPECT_FALSE(dm->CanSave());
+        EXPECT_FALSE(dm->SaveHard());
+        bool said = false;
+        for (const std::string& e : hhdata::errorLines(*f.engine)) {
+            EXPECT_EQ(e.find("SENTINEL"), std::string::npos) << e;
+            said = said || e.find("save_key") != std::string::npos;
+        }
+        EXPECT_TRUE(said);
+        f.stop();
+        EXPECT_EQ(hhdata::readFile(f.savePath()), saved);
+        EXPECT_TRUE(hhdata::besideTheSave(f.savePath()).empty());
+    }
+}
+
 TEST(SaveKey, AKeyShorterThan16BytesTurnsSavingOffAndSaysSoWithoutTheKey) {
     DataManagerFixture f;
     hhdata::writeFile(f.dataDir() + "/settings.json", R"({"save_key": "SENTINELshort"})");

@@ -1,5 +1,6 @@
 // Preferences, random numbers, the trace, audio voices, timelines, animators and canvas scaling.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/components.h"
 #include "engine/registry.h"
@@ -32,6 +33,54 @@ TEST(Prefs, FlushedToAFileAndReadBack) {
     eng::Prefs r;
     r.open(d.path() + "/broken.json");  // a damaged file is ignored, not fatal
     EXPECT_FALSE(r.HasKey("x"));
+}
+
+TEST(Prefs, ADamagedOrOversizedFileIsIgnoredAndNoneOfItsBytesReachTheLog) {
+    struct Case {
+        std::string text;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"{\"ShowedHintIndex\": 3, \"SENTINEL\x01\x02 raw bytes", "not valid JSON at byte "},
+        {"[\"SENTINEL\"]", "not a JSON object"},
+        {"{\"k\": \"" + std::string(eng::Prefs::kMaxFileBytes, 'S') + "\"}", "more than 262144"},
+    };
+    for (const Case& c : cases) {
+        hhtest::EngineFixture f;
+        f.dir.write("data/prefs.json", c.text);
+        eng::Engine& e = f.start();
+        EXPECT_FALSE(e.prefs.HasKey("ShowedHintIndex"));
+        ASSERT_FALSE(e.logLines().empty());
+        const std::string& line = e.logLines().back();
+        EXPECT_NE(line.find(c.said), std::string::npos) << line;
+        EXPECT_EQ(line.find("SENTINEL"), std::string::npos) << line;
+        EXPECT_EQ(line.find("SSSS"), std::string::npos);
+    }
+}
+
+TEST(Prefs, AFlushIsAtomicAndNotHeldUpByAFifoBesideTheFile) {
+    hhtest::TempDir d;
+    ASSERT_EQ(mkfifo((d.path() + "/prefs.json.tmp").c_str(), 0644), 0);  // where a flush once wrote
+    eng::Prefs p;
+    p.open(d.path() + "/prefs.json");
+    p.SetInt("ShowedHintIndex", 2);
+    ASSERT_TRUE(p.Save());
+    eng::Prefs q;
+    q.open(d.path() + "/prefs.json");
+    EXPECT_EQ(q.GetInt("ShowedHintIndex"), 2);
+}
+
+TEST(Log, MemoryKeepsTheRecentPartOfALongSession) {
+    hhtest::EngineFixture f;
+    eng::Engine& e = f.start();
+    for (size_t i = 0; i < 3 * eng::Engine::kMaxLogLinesInMemory; ++i)
+        e.logError("save failed " + std::to_string(i));
+    EXPECT_LE(e.logLines().size(), eng::Engine::kMaxLogLinesInMemory);
+    EXPECT_EQ(e.logLines().back(),
+              "error: save failed " + std::to_string(3 * eng::Engine::kMaxLogLinesInMemory - 1));
+    // The file keeps everything.
+    const std::string file = f.dir.read("data/hollow-house.log");
+    EXPECT_NE(file.find("error: save failed 0\n"), std::string::npos);
 }
 
 TEST(Random, SeededRunsRepeat) {

@@ -1,11 +1,13 @@
-#include "support/scoped_env.h"
 #include "engine/persist/settings.h"
+#include "support/scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -49,6 +51,59 @@ TEST(Settings, ABadFileIsReportedWithoutItsValues) {
             EXPECT_NE(e.find("settings.json"), std::string::npos) << e;
         }
         EXPECT_EQ(s.Get("save_key"), std::nullopt) << text;
+    }
+}
+
+TEST(Settings, AKeyGivenTwiceTakesNeitherValue) {
+    EnvVar unset("HOLLOW_HOUSE_SAVE_KEY", nullptr);
+    eng::Settings s = eng::Settings::FromText(
+        R"({"save_key": "SENTINEL-first-value", "other": "kept", "save_key": "SENTINEL-second-value"})",
+        "settings.json");
+    EXPECT_EQ(s.Get("save_key"), std::nullopt);
+    EXPECT_TRUE(s.Unsettled("save_key"));
+    EXPECT_EQ(s.Get("other"), "kept");
+    EXPECT_FALSE(s.Unsettled("other"));
+    ASSERT_EQ(s.errors().size(), 1u);
+    EXPECT_EQ(s.errors()[0], "settings.json: setting \"save_key\" is given more than once; it is ignored");
+    // A nested object may repeat its own keys without touching the top level's.
+    eng::Settings nested = eng::Settings::FromText(R"({"a": {"x": 1, "x": 2}, "b": "v"})", "settings.json");
+    EXPECT_FALSE(nested.Unsettled("b"));
+    EXPECT_EQ(nested.Get("b"), "v");
+    // The environment settles it.
+    EnvVar set("HOLLOW_HOUSE_SAVE_KEY", "from the environment");
+    EXPECT_FALSE(s.Unsettled("save_key"));
+    EXPECT_EQ(s.Get("save_key"), "from the environment");
+}
+
+TEST(Settings, AFileThatCannotBeReadIsIgnoredWithoutWaitingAndLeavesEveryKeyUnsettled) {
+    EnvVar unset("HOLLOW_HOUSE_SAVE_KEY", nullptr);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> make;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, "not a regular file"},
+        {"a folder", [](const std::string& f) { std::filesystem::create_directories(f); }, "Is a directory"},
+        {"larger than the limit",
+         [](const std::string& f) {
+             std::ofstream(f) << "{\"save_key\": \"" << std::string(eng::Settings::kMaxFileBytes, 'k')
+                              << "\"}";
+         },
+         "more than 65536"},
+        {"not JSON", [](const std::string& f) { std::ofstream(f) << "{\"save_key\": "; }, "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "hh-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        c.make(tmpl + "/settings.json");
+        eng::Settings s = eng::Settings::Load(tmpl);
+        EXPECT_EQ(s.Get("save_key"), std::nullopt);
+        EXPECT_TRUE(s.Unsettled("save_key"));
+        ASSERT_EQ(s.errors().size(), 1u);
+        EXPECT_NE(s.errors()[0].find(c.error), std::string::npos) << s.errors()[0];
+        std::filesystem::remove_all(tmpl);
     }
 }
 

@@ -14,10 +14,11 @@ namespace {
 
 using USER_PROPERTIES = TheAnalyticsManager::USER_PROPERTIES;
 
+// The analytics front's error lines.
 std::vector<std::string> errors(const eng::Engine& e) {
     std::vector<std::string> out;
     for (const std::string& l : e.logLines())
-        if (l.rfind("error: ", 0) == 0) out.push_back(l);
+        if (l.rfind("error: analytics", 0) == 0) out.push_back(l);
     return out;
 }
 

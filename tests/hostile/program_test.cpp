@@ -1,0 +1,50 @@
+// The program against hostile or unlucky surroundings: something other than a file where the game
+// keeps its files, another instance on the same data folder, odd options and input scripts. Each run
+// has a time limit, so a hang fails the test instead of stalling the suite.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/temp_content.h"
+
+namespace {
+
+constexpr int kTimedOut = 124;  // timeout(1)'s status when the limit is reached
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+Outcome run(const std::string& args, int seconds = 60) {
+    hhtest::TempDir out;
+    const std::string file = out.path() + "/out.txt";
+    const std::string cmd = "timeout -k 5 " + std::to_string(seconds) + " " + HH_APP_PATH + " " + args +
+                            " >" + file + " 2>&1 </dev/null";
+    const int rc = std::system(cmd.c_str());
+    Outcome r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.output = out.read("out.txt");
+    return r;
+}
+
+TEST(Hostile, AFifoInPlaceOfAFileOfTheDataFolderHoldsNothingUp) {
+    // The analytics check runs off the main loop and may still be running when a short run ends.
+    const char* const files[] = {"settings.json", "prefs.json", "hollow-house.log", "analytics.jsonl"};
+    for (const std::string name : files) {
+        SCOPED_TRACE(name);
+        hhtest::TempDir d;
+        std::filesystem::create_directories(d.path() + "/data");
+        ASSERT_EQ(mkfifo((d.path() + "/data/" + name).c_str(), 0644), 0);
+        const Outcome r = run("--headless --frames 120 --data-dir " + d.path() + "/data");
+        EXPECT_EQ(r.status, 0) << r.output;
+        if (name != "analytics.jsonl") {
+            EXPECT_NE(r.output.find(name), std::string::npos) << r.output;  // said, not hidden
+        }
+    }
+}
+
+}  // namespace
