@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <cmath>
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/persist/atomic_file.h"
 
 namespace eng {
 
@@ -54,13 +55,18 @@ bool InputScript::parse(const std::string& text, const std::string& fileName, In
             if (w.size() != 1) return bad("'" + verb + "' takes nothing");
             c.kind = verb == "back" ? Command::Back : Command::Quit;
         } else if (verb == "wait") {
-            if (w.size() != 2 || !parseNumber(w[1], c.seconds) || c.seconds < 0)
-                return bad("'wait' needs a number of seconds");
+            // "nan" and "inf" parse as numbers; neither is a wait that ends.
+            if (w.size() != 2 || !parseNumber(w[1], c.seconds) || !std::isfinite(c.seconds) ||
+                c.seconds < 0 || c.seconds > kMaxWaitSeconds)
+                return bad("'wait' needs a number of seconds from 0 to " +
+                           std::to_string(static_cast<long>(kMaxWaitSeconds)));
             c.kind = Command::Wait;
         } else if (verb == "frames") {
             double n = 0;
-            if (w.size() != 2 || !parseNumber(w[1], n) || n < 0 || n != static_cast<double>(static_cast<long>(n)))
-                return bad("'frames' needs a whole number");
+            if (w.size() != 2 || !parseNumber(w[1], n) || !(n >= 0 && n <= kMaxFrames) ||
+                n != static_cast<double>(static_cast<long>(n)))
+                return bad("'frames' needs a whole number from 0 to " +
+                           std::to_string(static_cast<long>(kMaxFrames)));
             c.kind = Command::Frames;
             c.frames = static_cast<long>(n);
         } else if (verb == "until") {
@@ -99,14 +105,13 @@ bool InputScript::parse(const std::string& text, const std::string& fileName, In
 }
 
 bool InputScript::load(const std::string& file, InputScript& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot read the input script";
+    // A regular file of bounded size: a folder, a device such as /dev/zero or a FIFO is refused.
+    const FileReadResult read = ReadFileLimited(file, kMaxFileBytes);
+    if (read.status != FileReadResult::Ok) {
+        error = file + ": cannot read the input script (" + read.error + ")";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), file, out, error);
+    return parse(read.data, file, out, error);
 }
 
 bool InputScript::resolve(Engine& e, const Command& c, Vec2& out, std::string& error) const {

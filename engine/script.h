@@ -51,6 +51,9 @@ public:
     // false with "FILE:LINE: problem" in error.
     static bool parse(const std::string& text, const std::string& fileName, InputScript& out, std::string& error);
     static bool load(const std::string& file, InputScript& out, std::string& error);
+    static constexpr size_t kMaxFileBytes = 4u << 20;
+    static constexpr double kMaxWaitSeconds = 86400;  // a day
+    static constexpr double kMaxFrames = 86400.0 * 60;
 
     // Before each frame: injects this frame's input. false with error if an object cannot be found.
     bool feed(Engine& e, std::string& error);

@@ -50,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"until scene =x\n", "play.txt:1: 'until' takes FIELD=VALUE"},
         ScriptCase{"checkpoint\n", "play.txt:1: 'checkpoint' needs one name"},
         ScriptCase{"expect room room_1\n", "play.txt:1: 'expect' belongs right after a checkpoint"},
-        ScriptCase{"checkpoint a\ntap 1 2\nexpect room room_1\n", "play.txt:3: 'expect' belongs"}));
+        ScriptCase{"checkpoint a\ntap 1 2\nexpect room room_1\n", "play.txt:3: 'expect' belongs"},
+        // Numbers that parse but would never end a wait.
+        ScriptCase{"wait nan\n", "play.txt:1: 'wait' needs a number of seconds from 0 to 86400"},
+        ScriptCase{"wait inf\n", "play.txt:1: 'wait' needs a number"},
+        ScriptCase{"wait 1e300\n", "play.txt:1: 'wait' needs a number"},
+        ScriptCase{"frames nan\n", "play.txt:1: 'frames' needs a whole number"},
+        ScriptCase{"frames 1e300\n", "play.txt:1: 'frames' needs a whole number from 0 to 5184000"}));
 
 TEST(ScriptParse, ExpectationsBelongToTheirCheckpoint) {
     eng::InputScript s;
@@ -87,13 +93,17 @@ TEST_P(Options, Parse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Args, Options,
-    ::testing::Values(OptionCase{{"--headless", "--screen", "800x600", "--seed", "4", "--frames", "10", "--platform", "android"}, ""},
+    ::testing::Values(OptionCase{{"--headless", "--screen", "800x600", "--seed", "4", "--frames", "10",
+                                  "--platform", "android"},
+                                 ""},
                       OptionCase{{"--screen", "800"}, "--screen must be WxH"},
                       OptionCase{{"--screen", "10x10"}, "--screen must be WxH"},
                       OptionCase{{"--platform", "windows"}, "--platform must be desktop, android or iphone"},
                       OptionCase{{"--frames", "0"}, "--frames must be a whole number above 0"},
                       OptionCase{{"--seed", "-3"}, "--seed must be a whole number"},
                       OptionCase{{"--data-dir"}, "--data-dir needs a value"},
+                      OptionCase{{"--data-dir", ""}, "--data-dir needs a value"},
+                      OptionCase{{"--input", ""}, "--input needs a value"},
                       OptionCase{{"--scene", "../etc"}, "--scene takes a scene name"},
                       OptionCase{{"--fly"}, "unknown option --fly"}));
 
@@ -122,6 +132,9 @@ TEST(Program, ExitStatuses) {
                   d.path() + "/u.jsonl"),
               0);
     EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path() + "/never.txt"), 2);
+    // Not a script file: a folder would run as an empty script, /dev/zero would be read for ever.
+    EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path()), 2);
+    EXPECT_EQ(run(base + "--content " + d.path() + "/content --input /dev/zero"), 2);
     EXPECT_EQ(run(base + "--bogus"), 2);
     EXPECT_EQ(run(base + "--content " + d.path() + "/bad --frames 3"), 3);
     EXPECT_EQ(run(base + "--content " + d.path() + "/bad --check-content"), 3);
