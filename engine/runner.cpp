@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/loader.h"
+#include "engine/persist/folder_lock.h"
 #include "engine/script.h"
 
 namespace eng {
@@ -49,7 +51,8 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions& o, std::stri
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+            // An empty value would quietly mean the default ("--data-dir ''" the usual folder).
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0 || args[i + 1].empty()) {
                 error = a + " needs a value";
                 return false;
             }
@@ -125,6 +128,22 @@ int runProgram(const RunOptions& opts, const WindowFactory& window) {
     cfg.seeded = opts.seeded;
     cfg.offline = opts.offline;
     cfg.tracePath = opts.traceFile;
+
+    // One game per data folder; checking content writes no save, so it may run beside a game.
+    FolderLock lock;
+    if (!opts.checkContent) {
+        std::error_code ec;
+        std::filesystem::create_directories(cfg.dataDir, ec);
+        long holder = 0;
+        if (lock.take(cfg.dataDir, &holder) == FolderLock::Result::Busy) {
+            std::fprintf(
+                stderr,
+                "hollow-house: another Hollow House%s is running on the data folder %s; close it first or "
+                "choose another folder with --data-dir\n",
+                holder > 0 ? (" (process " + std::to_string(holder) + ")").c_str() : "", cfg.dataDir.c_str());
+            return kExitBusy;
+        }
+    }
 
     std::unique_ptr<Backend> backend;
     bool headless = opts.headless || opts.checkContent;

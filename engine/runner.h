@@ -33,6 +33,7 @@ struct RunOptions {
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;     // bad option or input script
 constexpr int kExitContent = 3;   // bad content
+constexpr int kExitBusy = 4;      // another instance runs on the data folder
 
 // false with a message naming the option.
 bool parseOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error);

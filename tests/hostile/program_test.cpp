@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "engine/persist/folder_lock.h"
+#include "engine/runner.h"
 #include "support/temp_content.h"
 
 namespace {
@@ -45,6 +48,32 @@ TEST(Hostile, AFifoInPlaceOfAFileOfTheDataFolderHoldsNothingUp) {
             EXPECT_NE(r.output.find(name), std::string::npos) << r.output;  // said, not hidden
         }
     }
+}
+
+TEST(Hostile, ASecondInstanceOnTheSameDataFolderIsToldAndStops) {
+    hhtest::TempDir d;
+    const std::string data = d.path() + "/data";
+    std::filesystem::create_directories(data);
+    {
+        // This test process plays the running instance.
+        eng::FolderLock running;
+        ASSERT_EQ(running.take(data), eng::FolderLock::Result::Taken);
+        const Outcome second = run("--headless --frames 5 --data-dir " + data);
+        EXPECT_EQ(second.status, eng::kExitBusy) << second.output;
+        EXPECT_NE(second.output.find("another Hollow House (process " + std::to_string(getpid()) +
+                                     ") is running on the data folder " + data),
+                  std::string::npos)
+            << second.output;
+        EXPECT_FALSE(std::filesystem::exists(data + "/hollow-house.log"));  // it touched nothing
+        // Checking content writes no save: it may run beside the game.
+        EXPECT_EQ(run("--check-content --data-dir " + data).status, 0);
+        // Another folder is free.
+        EXPECT_EQ(run("--headless --frames 5 --data-dir " + d.path() + "/other").status, 0);
+    }
+    // The lock file the first one leaves behind blocks nothing once it has ended.
+    ASSERT_TRUE(std::filesystem::exists(data + "/hollow-house.lock"));
+    const Outcome next = run("--headless --frames 5 --data-dir " + data);
+    EXPECT_EQ(next.status, 0) << next.output;
 }
 
 }  // namespace
