@@ -264,7 +264,11 @@ void TheDataManager::Start() {
 }
 
 void TheDataManager::OnAppPause(bool paused) {
-    if (registered_ && paused) CheckInternet();
+    if (!registered_ || !paused) return;
+    // A phone may end a paused app without another word: what was played since the last save point
+    // would be lost.
+    SaveDataPlayer();
+    CheckInternet();
 }
 
 void TheDataManager::OnDestroy() {

@@ -310,6 +310,23 @@ TEST(DataManager, AFailedSaveIsReportedWithThePathAndLeavesTheOldFile) {
     EXPECT_EQ(ThePlayerData::FromSaveFileText(hhdata::readFile(f.savePath()))->iPlayerGem, 99);
 }
 
+TEST(DataManager, PausingTheAppSavesSoAPhoneEndingItLosesNothing) {
+    DataManagerFixture f;
+    TheDataManager* dm = f.start();
+    dm->PLAYER_DATA->iPlayerGem = 41;
+    dm->PLAYER_DATA->SetStatus("r1_drawer", true);
+    f.engine->pause(true);
+    auto saved = ThePlayerData::FromSaveFileText(hhdata::readFile(f.savePath()));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->iPlayerGem, 41);
+    EXPECT_TRUE(saved->GetStatus("r1_drawer"));
+    // Coming back saves nothing more.
+    dm->PLAYER_DATA->iPlayerGem = 42;
+    f.engine->pause(false);
+    EXPECT_EQ(ThePlayerData::FromSaveFileText(hhdata::readFile(f.savePath()))->iPlayerGem, 41);
+    EXPECT_EQ(f.engine->trace.count("save"), 1u);
+}
+
 TEST(DataManager, LeftoverTemporaryFilesAreRemovedAtStartUp) {
     DataManagerFixture f;
     hhdata::writeFile(f.savePath() + ".tmp.x1Y2z3", "half a save");
