@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "game/core/TheEventManager.h"
 #include "game/data/TheDataManager.h"
@@ -8,7 +9,7 @@ using ThePlayerData = TheDataManager::ThePlayerData;
 void ThePlayerData::Init() {
     TheDataManager::DebugLog("INIT PLAYER DATA");
     const int n = iPlayingTime;
-    ++iPlayingTime;
+    if (iPlayingTime < std::numeric_limits<int>::max()) ++iPlayingTime;
     if (n == 0) {
         iPlayerGem = 2;
         strPLAYER_NAME = "PLAYER NAME";

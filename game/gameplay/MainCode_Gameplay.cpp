@@ -1,6 +1,7 @@
 #include "game/gameplay/MainCode_Gameplay.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/checks.h"
 #include "engine/engine.h"
@@ -83,7 +84,8 @@ void MainCode_Gameplay::Awake() {
     eng::Time::setTargetFrameRate(60);
     if (TheDataManager::ThePlayerData* record = Record()) {
         if (record->IS_FIRSTTME()) feedback::ShowPopup(feedback::POP_UP::tutorial, 1.0f);
-        ++record->iPlayingTime;
+        // A save may hold the largest count already; it stays there rather than wrapping.
+        if (record->iPlayingTime < std::numeric_limits<int>::max()) ++record->iPlayingTime;
     }
 }
 
@@ -245,7 +247,8 @@ void MainCode_Gameplay::CollectItemUI::UpdateUI() {
     Reset();
     if (const TheCollectedItemManager* inventory = TheCollectedItemManager::GetInstance()) {
         const TheCollectedItemManager::PlayerCollectedItem& held = inventory->thisPlayerCollectedItem;
-        for (const std::string& id : held.MAIN_LIST()) Add(held.Get(id));
+        size_t firstFree = 0;  // after Reset every slot is free, and they fill in order
+        for (const std::string& id : held.MAIN_LIST()) Add(held.Get(id), firstFree);
     }
     holdHiding(false);
     FitContainer();
@@ -262,11 +265,18 @@ void MainCode_Gameplay::CollectItemUI::Reset() {
 }
 
 void MainCode_Gameplay::CollectItemUI::Add(CollectedItem* item) {
-    for (const eng::Ref<PlayerCollectedItemUI>& s : LIST_ITEM_UI) {
-        PlayerCollectedItemUI* slot = s.get();
+    size_t from = 0;
+    Add(item, from);
+}
+
+void MainCode_Gameplay::CollectItemUI::Add(CollectedItem* item, size_t& from) {
+    // Searching on from the last slot filled keeps a whole rebuild linear in the list's length.
+    for (; from < LIST_ITEM_UI.size(); ++from) {
+        PlayerCollectedItemUI* slot = LIST_ITEM_UI[from].get();
         if (slot && !slot->DATA()) {
             slot->DATA(item);
             slot->Active(true);
+            if (item) ++from;
             return;
         }
     }
@@ -280,6 +290,7 @@ void MainCode_Gameplay::CollectItemUI::Add(CollectedItem* item) {
     PlaceSlot(*slot, static_cast<int>(LIST_ITEM_UI.size()));
     slot->DATA(item);
     LIST_ITEM_UI.emplace_back(slot);
+    if (item) from = LIST_ITEM_UI.size();
 }
 
 bool MainCode_Gameplay::CollectItemUI::IsContained(const std::string& _itemID) const {

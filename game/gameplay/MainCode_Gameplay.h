@@ -75,6 +75,8 @@ class MainCode_Gameplay : public MySingleton<MainCode_Gameplay>, public HeadsUpD
         // Rebuilds the bar from the held ids, then scrolls to its end.
         void UpdateUI();
         void Add(CollectedItem* item);
+        // The same, looking for a free slot from index `from` on, which it moves past the slot filled.
+        void Add(CollectedItem* item, size_t& from);
         // Empties every slot.
         void Reset();
         bool IsContained(const std::string& _itemID) const;

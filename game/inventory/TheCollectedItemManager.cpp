@@ -1,6 +1,7 @@
 #include "game/inventory/TheCollectedItemManager.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/checks.h"
 #include "engine/engine.h"
@@ -109,11 +110,17 @@ void TheCollectedItemManager::Start() {
 eng::Sequence TheCollectedItemManager::LoadData() {
     co_await eng::WaitRealSeconds{0.2f};
     co_await eng::WaitUntil{[] { return Record() != nullptr; }};
-    const TheDataManager::ThePlayerData* record = Record();
-    // Appended as they are: the record's lists are the saved truth.
-    for (const std::string& id : record->ListPlayerCollectionItemID)
-        thisPlayerCollectedItem._list.push_back(id);
-    for (const std::string& id : record->ListPlayerUsedCollectionItemID) thisUsedItem._list.push_back(id);
+    TheDataManager::ThePlayerData* record = Record();
+    // The record's lists are the saved truth, in their order; an id a file lists more than once is
+    // taken once, in the record too (the lists are sets), so a save listing one item thousands of
+    // times neither fills the bar with copies nor makes its rebuild crawl.
+    auto takeOnce = [](std::vector<std::string>& saved, std::vector<std::string>& into) {
+        std::unordered_set<std::string> seen;
+        std::erase_if(saved, [&](const std::string& id) { return !seen.insert(id).second; });
+        into.insert(into.end(), saved.begin(), saved.end());
+    };
+    takeOnce(record->ListPlayerCollectionItemID, thisPlayerCollectedItem._list);
+    takeOnce(record->ListPlayerUsedCollectionItemID, thisUsedItem._list);
     TheDataManager::DebugLog("LOAD DATA: done!!!");
 }
 

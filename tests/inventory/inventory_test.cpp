@@ -2,6 +2,8 @@
 // the loading sequence and what a reload brings back.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/core/TheEventManager.h"
 #include "game/rooms/UnitCabinet.h"
 #include "rooms/standard_house.h"
@@ -195,6 +197,26 @@ TEST_F(Inventory, AReloadRestoresTheBarInTakingOrderAndKeepsTakenPickupsAway) {
     EXPECT_TRUE(get<UnitCabinet>("/Room1/Group/Box")->isOpenning());
     EXPECT_TRUE(find("/Room1/Group/Box/LockPicture")->activeSelf());
     for (const std::string& s : sounds()) EXPECT_TRUE(s.rfind("music", 0) == 0) << s;
+}
+
+TEST_F(Inventory, ASaveListingAnItemThousandsOfTimesBringsItBackOnce) {
+    play();
+    record().ListPlayerCollectionItemID.assign(20000, "r1_lens");
+    record().ListPlayerUsedCollectionItemID.assign(1000, "r1_key_box");
+    record().iPlayingTime = std::numeric_limits<int>::max();  // and the visit count at its top
+    ASSERT_TRUE(TheDataManager::GetInstance()->SaveHard());
+    stop();
+
+    play();
+    EXPECT_EQ(held(), std::vector<std::string>{"r1_lens"});
+    EXPECT_EQ(used(), std::vector<std::string>{"r1_key_box"});
+    EXPECT_EQ(record().ListPlayerCollectionItemID, std::vector<std::string>{"r1_lens"});
+    EXPECT_EQ(record().ListPlayerUsedCollectionItemID, std::vector<std::string>{"r1_key_box"});
+    EXPECT_EQ(bar(), std::vector<std::string>{"r1_lens"});
+    EXPECT_EQ(screen().thisCollectItemUI.LIST_ITEM_UI.size(), 3u);  // the three empty frames, one filled
+    // Entering the house counted the visit without wrapping past the largest count.
+    EXPECT_EQ(record().iPlayingTime, std::numeric_limits<int>::max());
+    EXPECT_FALSE(record().IS_FIRSTTME());
 }
 
 // Pick-ups created before the inventory has read the record do not see it and stay in their rooms.
