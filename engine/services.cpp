@@ -290,16 +290,27 @@ void Engine::openURL(const std::string& url) {
         return;
     }
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    std::vector<std::string> env = ChildEnvironment(environ);
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "xdg-open", &fa, nullptr, const_cast<char* const*>(argv), environ);
+    const int rc = posix_spawnp(&pid, "xdg-open", &fa, nullptr, const_cast<char* const*>(argv), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) logError(std::string("cannot open the link: xdg-open: ") + std::strerror(rc));
     else spawned_.push_back(pid);
     reapChildren();
+}
+
+std::vector<std::string> ChildEnvironment(char* const* env) {
+    std::vector<std::string> out;
+    for (char* const* v = env; v && *v; ++v)
+        if (std::strncmp(*v, "HOLLOW_HOUSE_", 13) != 0) out.emplace_back(*v);
+    return out;
 }
 
 void Engine::reapChildren() {

@@ -113,4 +113,8 @@ struct Device {
 
 Prefs& PlayerPrefs();
 
+// The environment a program the game starts (the link opener) gets: ours without the game's own
+// settings, HOLLOW_HOUSE_*, which hold secrets such as the save key and the mail password.
+std::vector<std::string> ChildEnvironment(char* const* env);
+
 }  // namespace eng

@@ -83,6 +83,19 @@ TEST(Log, MemoryKeepsTheRecentPartOfALongSession) {
     EXPECT_NE(file.find("error: save failed 0\n"), std::string::npos);
 }
 
+TEST(ChildEnvironment, KeepsEverythingButTheGamesSettings) {
+    char a[] = "PATH=/usr/bin";
+    char b[] = "HOLLOW_HOUSE_SAVE_KEY=SENTINEL-save-key";
+    char c[] = "DISPLAY=:1";
+    char d[] = "HOLLOW_HOUSE_MAIL_PASSWORD=SENTINEL-password";
+    char e[] = "HOLLOW_HOUSE_=";
+    char f[] = "XHOLLOW_HOUSE_NOT_OURS=kept";
+    char* env[] = {a, b, c, d, e, f, nullptr};
+    EXPECT_EQ(eng::ChildEnvironment(env),
+              (std::vector<std::string>{"PATH=/usr/bin", "DISPLAY=:1", "XHOLLOW_HOUSE_NOT_OURS=kept"}));
+    EXPECT_TRUE(eng::ChildEnvironment(nullptr).empty());
+}
+
 TEST(Random, SeededRunsRepeat) {
     eng::Rng a, b;
     a.seed(42);
