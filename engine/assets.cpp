@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content_file.h"
 #include "engine/loader.h"
 
 namespace eng {
@@ -15,10 +16,10 @@ using json = nlohmann::json;
 namespace {
 
 json readJson(const std::string& file, const std::string& display) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(display + ": cannot read the file");
+    std::string text, why;
+    if (!readContentText(file, text, why)) throw ContentError(display + ": " + why);
     try {
-        return json::parse(in);
+        return json::parse(text);
     } catch (const json::parse_error& e) {
         throw ContentError(display + ": not valid JSON: " + e.what());
     }

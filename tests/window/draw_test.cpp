@@ -1,8 +1,10 @@
 // The DrawList renderer on a software renderer over a plain surface: what lands on which pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -361,6 +363,33 @@ TEST_P(DrawTest, SpriteFilesStayBelowTheContentFolder) {
     ASSERT_EQ(logged_.size(), 1u);                   // said once, not every frame
     EXPECT_NE(logged_[0].find("escape"), std::string::npos);
     EXPECT_NE(logged_[0].find("leaves the content folder"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_P(DrawTest, AnImageThatIsNotWhatItSaysDrawsThePlaceholderUndecoded) {
+    const auto dir = std::filesystem::temp_directory_path() / ("hh_draw_bad_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "sprites");
+    // A small file whose header declares 16000x16000 pixels: decoded, about a gigabyte of surface.
+    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 33);
+    huge += std::string(4096, '\0');
+    std::ofstream(dir / "sprites" / "huge.png", std::ios::binary) << huge;
+    std::ofstream(dir / "sprites" / "garbage.png", std::ios::binary) << "this is no picture at all";
+    contentDir_ = dir.string();
+    makeRenderer();
+    Sprite a, b;
+    a.name = "huge";
+    b.name = "garbage";
+    a.shape = b.shape = Sprite::Shape::File;
+    a.file = "sprites/huge.png";
+    b.file = "sprites/garbage.png";
+    frame_.cmds = {quad(&a, {50, 50}, {100, 100}), quad(&b, {150, 50}, {100, 100})};
+    render();
+    EXPECT_TRUE(near(50, 50, {255, 0, 255, 255}));
+    EXPECT_TRUE(near(150, 50, {255, 0, 255, 255}));
+    ASSERT_EQ(logged_.size(), 2u);
+    std::sort(logged_.begin(), logged_.end());
+    EXPECT_NE(logged_[0].find("garbage.png: not a PNG file"), std::string::npos) << logged_[0];
+    EXPECT_NE(logged_[1].find("huge.png: declares 16000x16000 pixels"), std::string::npos) << logged_[1];
     std::filesystem::remove_all(dir);
 }
 

@@ -178,6 +178,8 @@ SurfacePtr placeholder(int w, int h) {
 SurfacePtr loadFile(const Sprite& sp, const std::string& contentDir, int w, int h, std::string& error) {
     std::string path;
     if (!resolveContentFile(contentDir, sp.file, path, error)) return placeholder(w, h);
+    // A small file may declare a picture of gigabytes: the header is read before any decoder runs.
+    if (!checkImageFile(path, error)) return placeholder(w, h);
 #if HH_HAVE_SDL_IMAGE
     SDL_Surface* raw = IMG_Load(path.c_str());
 #else
