@@ -17,13 +17,6 @@ namespace eng {
 
 namespace {
 Engine* g_current = nullptr;
-
-template <class T>
-void setMembership(std::vector<T*>& list, T* item, bool on) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (on && it == list.end()) list.push_back(item);
-    if (!on && it != list.end()) list.erase(it);
-}
 }  // namespace
 
 namespace detail {
@@ -244,7 +237,7 @@ void Engine::flushDestroyed() {
 
 void Engine::rebuildUpdateList() {
     updateList_.clear();
-    order_.clear();
+    ++hierarchyEpoch_;
     int index = 0;
     std::vector<GameObject*> stack;
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
@@ -252,16 +245,17 @@ void Engine::rebuildUpdateList() {
         GameObject* o = stack.back();
         stack.pop_back();
         if (!o->activeInHierarchy_) continue;
-        order_[o] = index++;
-        for (auto& c : o->components_) updateList_.push_back(c.get());
+        o->hierarchyIndex_ = index++;
+        o->hierarchyEpoch_ = hierarchyEpoch_;
+        for (auto& c : o->components_)
+            if (c->frameHooks_) updateList_.push_back(c.get());
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
     hierarchyDirty_ = false;
 }
 
 int Engine::hierarchyIndex(const GameObject* obj) const {
-    auto it = order_.find(obj);
-    return it == order_.end() ? 0 : it->second;
+    return obj->hierarchyEpoch_ == hierarchyEpoch_ ? obj->hierarchyIndex_ : 0;
 }
 
 void Engine::tick() {
@@ -291,14 +285,15 @@ void Engine::tick() {
         if (c->started_ && c->alive() && c->isActiveAndEnabled()) c->Update();
     }
     {
-        auto seqs = sequencers_;
+        // Steps may start and stop sequences anywhere: walk a copy.
+        const std::vector<Component*> seqs = sequencers_.snapshot();
         for (Component* c : seqs) {
             if (!c->alive() || c->destroying_ || !c->sequences_) continue;
             c->sequences_->stepAll();
         }
-        std::erase_if(sequencers_, [](Component* c) {
-            return !c->alive() || !c->sequences_ || c->sequences_->size() == 0;
-        });
+        for (Component* c : seqs)
+            if (sequencers_.contains(c) && (!c->alive() || !c->sequences_ || c->sequences_->size() == 0))
+                sequencers_.remove(c);
     }
     runScheduled();
     pollLoads();
@@ -426,12 +421,12 @@ void Engine::runScheduled() {
 
 // ---- registration of built-ins ----
 
-void Engine::registerCamera(Camera* c, bool on) { setMembership(cameras_, c, on); }
-void Engine::registerCollider(Collider2D* c, bool on) { setMembership(colliders_, c, on); }
-void Engine::registerCanvas(Canvas* c, bool on) { setMembership(canvases_, c, on); }
-void Engine::registerRenderer(Component* c, bool on) { setMembership(renderers_, c, on); }
-void Engine::registerAudioSource(AudioSource* s, bool on) { setMembership(audioSources_, s, on); }
-void Engine::registerSequencer(Component* c, bool on) { setMembership(sequencers_, c, on); }
+void Engine::registerCamera(Camera* c, bool on) { cameras_.set(c, on); }
+void Engine::registerCollider(Collider2D* c, bool on) { colliders_.set(c, on); }
+void Engine::registerCanvas(Canvas* c, bool on) { canvases_.set(c, on); }
+void Engine::registerRenderer(Component* c, bool on) { renderers_.set(c, on); }
+void Engine::registerAudioSource(AudioSource* s, bool on) { audioSources_.set(s, on); }
+void Engine::registerSequencer(Component* c, bool on) { sequencers_.set(c, on); }
 
 // ---- free helpers ----
 

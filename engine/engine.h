@@ -63,6 +63,79 @@ private:
     std::string error_;
 };
 
+// The enabled built-ins of one kind, in the order they joined. Each member keeps its place in a
+// slot of its own, so joining and leaving take constant time: leaving leaves a hole that iteration
+// skips, and the holes are closed (order kept) once they are as many as the members.
+template <class T, int32_t Component::*Slot>
+class Roster {
+public:
+    class iterator {
+    public:
+        iterator(T* const* at, T* const* end) : at_(at), end_(end) { skip(); }
+        T* operator*() const { return *at_; }
+        iterator& operator++() {
+            ++at_;
+            skip();
+            return *this;
+        }
+        bool operator==(const iterator& o) const { return at_ == o.at_; }
+        bool operator!=(const iterator& o) const { return at_ != o.at_; }
+
+    private:
+        void skip() {
+            while (at_ != end_ && !*at_) ++at_;
+        }
+        T* const* at_;
+        T* const* end_;
+    };
+
+    void add(T* c) {
+        int32_t& slot = static_cast<Component*>(c)->*Slot;
+        if (slot >= 0) return;
+        slot = static_cast<int32_t>(items_.size());
+        items_.push_back(c);
+        ++changes_;
+    }
+    void remove(T* c) {
+        int32_t& slot = static_cast<Component*>(c)->*Slot;
+        if (slot < 0) return;
+        items_[static_cast<size_t>(slot)] = nullptr;
+        slot = -1;
+        ++holes_;
+        ++changes_;
+        if (holes_ > 32 && holes_ * 2 > items_.size()) compact();
+    }
+    void set(T* c, bool on) { on ? add(c) : remove(c); }
+    bool contains(const T* c) const { return static_cast<const Component*>(c)->*Slot >= 0; }
+    size_t size() const { return items_.size() - holes_; }
+    bool empty() const { return size() == 0; }
+    // Grows whenever a member joins or leaves: a cache built over the members can tell it is stale.
+    uint64_t changes() const { return changes_; }
+    iterator begin() const { return {items_.data(), items_.data() + items_.size()}; }
+    iterator end() const { return {items_.data() + items_.size(), items_.data() + items_.size()}; }
+    std::vector<T*> snapshot() const {
+        std::vector<T*> out;
+        out.reserve(size());
+        for (T* c : *this) out.push_back(c);
+        return out;
+    }
+
+private:
+    void compact() {
+        size_t w = 0;
+        for (T* c : items_) {
+            if (!c) continue;
+            static_cast<Component*>(c)->*Slot = static_cast<int32_t>(w);
+            items_[w++] = c;
+        }
+        items_.resize(w);
+        holes_ = 0;
+    }
+    std::vector<T*> items_;
+    size_t holes_ = 0;
+    uint64_t changes_ = 0;
+};
+
 // A content error at run time: the game ends with status 3 and this message.
 struct FatalContentError {
     std::string message;
@@ -210,6 +283,7 @@ private:
     void pollLoads();
     void activateScene(SceneLoad& load);
     void advanceAudio();
+    void refreshDrawOrder();
     void collectHierarchy(GameObject* obj, std::vector<GameObject*>& out) const;
     int hierarchyIndex(const GameObject* obj) const;
 
@@ -222,15 +296,26 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     std::vector<Component*> updateList_;
     std::vector<Component*> updateSnapshot_;
-    std::unordered_map<const GameObject*, int> order_;
+    uint32_t hierarchyEpoch_ = 1;  // GameObject::hierarchyIndex_ is valid for this walk
     bool hierarchyDirty_ = true;
 
-    std::vector<Camera*> cameras_;
-    std::vector<Collider2D*> colliders_;
-    std::vector<Canvas*> canvases_;
-    std::vector<Component*> renderers_;
-    std::vector<AudioSource*> audioSources_;
-    std::vector<Component*> sequencers_;
+    Roster<Camera, &Component::rosterSlot_> cameras_;
+    Roster<Collider2D, &Component::rosterSlot_> colliders_;
+    Roster<Canvas, &Component::rosterSlot_> canvases_;
+    Roster<Component, &Component::rosterSlot_> renderers_;
+    Roster<AudioSource, &Component::rosterSlot_> audioSources_;
+    Roster<Component, &Component::sequencerSlot_> sequencers_;
+
+    // The enabled renderers in drawing order, kept from frame to frame while no renderer joins or
+    // leaves and the hierarchy stands.
+    struct DrawItem {
+        int layer, order, index;
+        int kind;  // 0 sprite, 1 line, 2 particles
+        Component* renderer;
+    };
+    std::vector<DrawItem> drawOrder_;
+    uint64_t drawOrderChanges_ = ~uint64_t{0};
+    uint32_t drawOrderEpoch_ = 0;
     std::deque<Scheduled> scheduled_;
 
     std::vector<InputEvent> pendingInput_;

@@ -172,7 +172,11 @@ void GameObject::setPosition(Vec2 world) {
 
 void GameObject::detachFromParent() {
     auto& list = parent_ ? parent_->children_ : engine_->roots_;
-    if (parent_ || inWorld_) std::erase(list, this);
+    if (parent_ || inWorld_) {
+        // From the back: the engine's teardown removes the last root first.
+        auto it = std::find(list.rbegin(), list.rend(), this);
+        if (it != list.rend()) list.erase(std::next(it).base());
+    }
     parent_ = nullptr;
 }
 

@@ -55,13 +55,18 @@ public:
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() { *life_ = false; }
     const LifeToken& lifeToken() const { return life_; }
-    bool alive() const { return *life_; }
+    // The same as the token, kept beside the object: the frame asks every component each frame.
+    bool alive() const { return alive_; }
 
 protected:
-    void markDead() { *life_ = false; }
+    void markDead() {
+        *life_ = false;
+        alive_ = false;
+    }
 
 private:
     LifeToken life_;
+    bool alive_ = true;
 };
 
 struct Transform2D {
@@ -73,7 +78,7 @@ struct Transform2D {
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    Component(const Component& o) : Object(o), enabled_(o.enabled_), frameHooks_(o.frameHooks_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override;
 
@@ -120,14 +125,31 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class Registry;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledHookDone_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroying_ = false;
+    bool frameHooks_ = true;  // false only for a class known to have neither Start nor Update
+    // Places in the engine's rosters (-1: in none): the one of its kind (camera, collider, canvas,
+    // renderer, audio source) and the one of components with running sequences.
+    int32_t rosterSlot_ = -1;
+    int32_t sequencerSlot_ = -1;
     std::unique_ptr<SequenceSet> sequences_;
 };
+
+// Whether a component class has a Start or an Update of its own (or one it does not show): the
+// frame walks only the components that do.
+template <class T>
+constexpr bool hasFrameHooks() {
+    if constexpr (requires { &T::Update; } && requires { &T::Start; })
+        return !std::is_same_v<decltype(&T::Update), void (Component::*)()> ||
+               !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+    else
+        return true;
+}
 
 class GameObject : public Object {
 public:
@@ -179,6 +201,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static_cast<Component*>(raw)->frameHooks_ = hasFrameHooks<T>();
         attach(std::move(c));
         return raw;
     }
@@ -232,6 +255,9 @@ private:
     bool pendingDestroy_ = false;
     bool persistent_ = false;
     int sceneHandle_ = 0;
+    // Place in the walk of active objects, valid while hierarchyEpoch_ is the engine's.
+    int hierarchyIndex_ = 0;
+    uint32_t hierarchyEpoch_ = 0;
 };
 
 template <class T>

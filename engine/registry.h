@@ -285,7 +285,11 @@ bool Registry::addComponent(const char* name, Fn registerFields) {
     ClassInfo info;
     info.name = name;
     info.type = typeid(T);
-    info.create = [] { return std::unique_ptr<Component>(new T()); };
+    info.create = [] {
+        std::unique_ptr<Component> c(new T());
+        c->frameHooks_ = hasFrameHooks<T>();
+        return c;
+    };
     ClassBuilder<T> b(info);
     registerFields(b);
     get().add(std::move(info));

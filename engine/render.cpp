@@ -123,7 +123,7 @@ GameObject* pickWidget(const std::vector<Canvas*>& canvases, Vec2 p, const std::
 GameObject* Engine::pick(Vec2 screen, Camera** viaCamera, Vec2* world) const {
     if (viaCamera) *viaCamera = nullptr;
     if (world) *world = screen;
-    if (GameObject* w = pickWidget(canvases_, screen, [this](const GameObject* o) { return hierarchyIndex(o); }))
+    if (GameObject* w = pickWidget(canvases_.snapshot(), screen, [this](const GameObject* o) { return hierarchyIndex(o); }))
         return w;
     for (Camera* cam : renderingCameras()) {
         if (!cam->pixelRect().contains(screen)) continue;
@@ -226,6 +226,50 @@ void Engine::routePointer() {
     lastPointer_ = pos;
 }
 
+namespace {
+void sortKeyOf(Component* r, int kind, int& layer, int& order) {
+    if (kind == 0) {
+        auto* s = static_cast<SpriteRenderer*>(r);
+        layer = s->sortingLayer;
+        order = s->sortingOrder;
+    } else if (kind == 1) {
+        auto* l = static_cast<LineRenderer*>(r);
+        layer = l->sortingLayer;
+        order = l->sortingOrder;
+    } else {
+        auto* p = static_cast<ParticleBurst*>(r);
+        layer = p->sortingLayer;
+        order = p->sortingOrder;
+    }
+}
+}  // namespace
+
+void Engine::refreshDrawOrder() {
+    // Rebuilt when renderers join or leave or the hierarchy changed; otherwise only the sorting
+    // fields are read again (game code may change them), and the order is sorted again only if
+    // they broke it. A frame of an unchanged scene stays linear in its renderers.
+    const auto before = [](const DrawItem& a, const DrawItem& b) {
+        return SortKey{a.layer, a.order, a.index} < SortKey{b.layer, b.order, b.index};
+    };
+    if (drawOrderChanges_ != renderers_.changes() || drawOrderEpoch_ != hierarchyEpoch_) {
+        drawOrder_.clear();
+        drawOrder_.reserve(renderers_.size());
+        for (Component* r : renderers_) {
+            const int kind = dynamic_cast<SpriteRenderer*>(r) ? 0 : dynamic_cast<LineRenderer*>(r) ? 1 : 2;
+            DrawItem item{0, 0, hierarchyIndex(r->gameObject()), kind, r};
+            sortKeyOf(r, kind, item.layer, item.order);
+            drawOrder_.push_back(item);
+        }
+        std::stable_sort(drawOrder_.begin(), drawOrder_.end(), before);
+        drawOrderChanges_ = renderers_.changes();
+        drawOrderEpoch_ = hierarchyEpoch_;
+        return;
+    }
+    for (DrawItem& item : drawOrder_) sortKeyOf(item.renderer, item.kind, item.layer, item.order);
+    if (!std::is_sorted(drawOrder_.begin(), drawOrder_.end(), before))
+        std::stable_sort(drawOrder_.begin(), drawOrder_.end(), before);
+}
+
 void Engine::buildDrawList(DrawList& out) {
     out.clear();
     out.clearColor = Color::black();
@@ -234,17 +278,7 @@ void Engine::buildDrawList(DrawList& out) {
     // World: each rendering camera, back to front, draws the renderers it sees.
     std::vector<Camera*> cams = renderingCameras();
     std::reverse(cams.begin(), cams.end());
-    std::vector<std::pair<SortKey, Component*>> items;
-    items.reserve(renderers_.size());
-    for (Component* r : renderers_) {
-        if (!r->isActiveAndEnabled()) continue;
-        int layer = 0, order = 0;
-        if (auto* s = dynamic_cast<SpriteRenderer*>(r)) { layer = s->sortingLayer; order = s->sortingOrder; }
-        else if (auto* l = dynamic_cast<LineRenderer*>(r)) { layer = l->sortingLayer; order = l->sortingOrder; }
-        else if (auto* p = dynamic_cast<ParticleBurst*>(r)) { layer = p->sortingLayer; order = p->sortingOrder; }
-        items.push_back({{layer, order, hierarchyIndex(r->gameObject())}, r});
-    }
-    std::sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    refreshDrawOrder();
 
     for (Camera* cam : cams) {
         const Rect view = cam->pixelRect();
@@ -259,9 +293,12 @@ void Engine::buildDrawList(DrawList& out) {
             out.cmds.push_back(std::move(bg));
         }
         const float camRot = cam->gameObject()->rotation();
-        for (auto& [key, r] : items) {
+        for (const DrawItem& item : drawOrder_) {
+            Component* r = item.renderer;
+            if (!r->isActiveAndEnabled()) continue;
             GameObject* o = r->gameObject();
-            if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
+            if (item.kind == 0) {
+                auto* s = static_cast<SpriteRenderer*>(r);
                 Vec2 size = (s->size.x > 0 || s->size.y > 0) ? s->size : (s->sprite ? s->sprite->worldSize() : Vec2{});
                 const Vec2 sc = o->lossyScale();
                 size = Vec2{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)} * ppu;
@@ -282,7 +319,8 @@ void Engine::buildDrawList(DrawList& out) {
                 d.clip = view;
                 d.objectId = o->id();
                 out.cmds.push_back(std::move(d));
-            } else if (auto* l = dynamic_cast<LineRenderer*>(r)) {
+            } else if (item.kind == 1) {
+                auto* l = static_cast<LineRenderer*>(r);
                 if (l->points.size() < 2) continue;
                 DrawCmd d;
                 d.kind = DrawCmd::Line;
@@ -294,7 +332,8 @@ void Engine::buildDrawList(DrawList& out) {
                 d.clip = view;
                 d.objectId = o->id();
                 out.cmds.push_back(std::move(d));
-            } else if (auto* p = dynamic_cast<ParticleBurst*>(r)) {
+            } else {
+                auto* p = static_cast<ParticleBurst*>(r);
                 for (auto& part : p->particles()) {
                     const float k = p->lifetime > 0 ? part.age / p->lifetime : 1;
                     DrawCmd d;
