@@ -6,6 +6,7 @@
 #include "engine/runner.h"
 #ifdef HH_HAVE_SDL
 #include "engine/backend/sdl/sdl_backend.h"
+#include "engine/module.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
         s.contentDir = o.contentDir.empty() ? std::string(HH_DEFAULT_CONTENT_DIR) : o.contentDir;
         // The window's own notes (no audio device, a sprite file it cannot read) go to the game's log.
         s.log = [](const std::string& line) { eng::Log::Debug(line); };
-        return eng::makeSdlBackend(s, err);
+        // SDL and its libraries are mapped only now, for a window: a headless run never loads them.
+        return eng::openSdlBackend(s, err);
     };
 #endif
     return eng::runProgram(opts, window);

@@ -1,13 +1,12 @@
 #include "engine/mail/mail.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <charconv>
 #include <ctime>
-#include <mutex>
 
 #include "engine/persist/cipher.h"
+#include "engine/mail/smtp/transfer.h"
+#include "engine/module.h"
 #include "engine/persist/settings.h"
 
 namespace eng::mail {
@@ -60,36 +59,6 @@ std::string scrub(std::string text, const std::string& secret) {
         text.replace(at, secret.size(), "***");
     return text;
 }
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct Upload {
-    const std::string* data;
-    size_t at = 0;
-};
-
-size_t readPayload(char* out, size_t size, size_t count, void* user) {
-    auto* up = static_cast<Upload*>(user);
-    const size_t room = size * count;
-    const size_t left = up->data->size() - up->at;
-    const size_t n = left < room ? left : room;
-    if (n) up->data->copy(out, n, up->at);
-    up->at += n;
-    return n;
-}
-
-// Owns the handle and the recipient list for one transfer.
-struct Transfer {
-    CURL* handle = curl_easy_init();
-    curl_slist* recipients = nullptr;
-    ~Transfer() {
-        if (recipients) curl_slist_free_all(recipients);
-        if (handle) curl_easy_cleanup(handle);
-    }
-};
 
 }  // namespace
 
@@ -190,56 +159,15 @@ std::string Compose(const Message& message, const std::string& date) {
 Result Send(const Server& server, const Message& message) {
     if (Result r = CheckServer(server); !r) return r;
     if (Result r = CheckMessage(message); !r) return r;
-
-    globalInit();
-    Transfer t;
-    if (!t.handle) return fail("the mail client could not be started");
-    CURL* h = t.handle;
-
-    const std::string url = "smtp://" + server.host + ":" + std::to_string(server.port);
-    const std::string from = "<" + message.from + ">";
-    const std::string to = "<" + message.to + ">";
-    t.recipients = curl_slist_append(nullptr, to.c_str());
-    if (!t.recipients) return fail("out of memory");
-    const std::string payload = Compose(message, rfc5322Date());
-    Upload upload{&payload};
-    char errors[CURL_ERROR_SIZE] = {};
-
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "smtp");
-#else
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_SMTP));
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_SMTP));
-#endif
-    // STARTTLS or nothing: a server that does not offer it gets no login and no mail.
-    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!server.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, server.caFile.c_str());
-    curl_easy_setopt(h, CURLOPT_USERNAME, server.account.c_str());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, server.password.c_str());
-    curl_easy_setopt(h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-    curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.c_str());
-    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, t.recipients);
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, &readPayload);
-    curl_easy_setopt(h, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, server.timeoutMs);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, server.timeoutMs);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 0L);  // a transfer log would carry the login
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errors);
-
-    const CURLcode rc = curl_easy_perform(h);
-    if (rc == CURLE_OK) return {true, {}};
-    std::string why = curl_easy_strerror(rc);
-    if (errors[0] && why != errors) why += ": " + std::string(errors);
-    long code = 0;
-    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code > 0)
-        why += " (server reply " + std::to_string(code) + ")";
+    // libcurl and what it brings are mapped only for the first mail, not at every start.
+    static std::string loadError;
+    static const auto transfer = [] {
+        return reinterpret_cast<TransferFn>(moduleEntry("mail", kTransferEntry, loadError));
+    }();
+    if (!transfer) return fail("the mail client could not be started: " + loadError);
+    std::string why;
+    if (transfer(server, "<" + message.from + ">", "<" + message.to + ">", Compose(message, rfc5322Date()), why))
+        return {true, {}};
     return fail(scrub("mail to " + server.host + ":" + std::to_string(server.port) + " failed: " + why,
                       server.password));
 }

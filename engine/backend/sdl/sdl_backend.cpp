@@ -380,3 +380,9 @@ std::unique_ptr<Backend> makeSdlBackend(const SdlOptions& opts, std::string& err
 }
 
 }  // namespace eng
+
+// The entry point of the backend's module (engine/module.h): the program opens it only for a window.
+extern "C" __attribute__((visibility("default"))) eng::Backend* hh_sdl_backend(const eng::SdlOptions* opts,
+                                                                               std::string* error) {
+    return eng::makeSdlBackend(*opts, *error).release();
+}

@@ -30,6 +30,7 @@ struct SdlOptions {
 // Opens the window. Returns null and one line in `error` (what is missing and what to do) when
 // there is no display, no renderer or no font. A missing audio device is not a failure: the game
 // runs silent and `log` says so once.
+// The program opens it through its module (openSdlBackend in engine/module.h).
 std::unique_ptr<Backend> makeSdlBackend(const SdlOptions& opts, std::string& error);
 
 }  // namespace eng
