@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/components.h"  // engine/ui.h needs the camera type first
 #include "engine/object.h"
 #include "engine/ui.h"
 

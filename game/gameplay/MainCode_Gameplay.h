@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/components.h"  // engine/ui.h needs the camera type first
+#include "engine/components.h"
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/sequence.h"

@@ -1,7 +1,6 @@
 #pragma once
 // One slot of the inventory bar: a screen button whose frame is tinted while its item is selected,
 // with the item's icon inside. Touching it selects its item, or deselects it when already selected.
-#include "engine/components.h"  // engine/ui.h needs the camera type first
 #include "engine/object.h"
 #include "engine/ui.h"
 

@@ -2,7 +2,6 @@
 // The loading popup: a full-screen black cover and a text that fade in and out around a scene switch.
 // The fade is counted in frames (alpha per frame), so a switch takes the same number of frames on
 // every machine.
-#include "engine/components.h"  // ui.h needs Camera complete
 #include "engine/math.h"
 #include "engine/registry.h"
 #include "engine/ui.h"

@@ -1,6 +1,5 @@
 #pragma once
 // Base of every popup panel: which popup it is, and an optional close button.
-#include "engine/components.h"  // ui.h needs Camera complete
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/ui.h"

@@ -4,7 +4,6 @@
 // until the server has accepted the mail or the attempt failed (at most about the time-out).
 #include <string>
 
-#include "engine/components.h"  // ui.h needs Camera complete
 #include "engine/mail/mail.h"
 #include "engine/registry.h"
 #include "engine/ui.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/assets.h"
-#include "engine/components.h"  // ui.h needs Camera complete
 #include "engine/registry.h"
 #include "engine/ui.h"
 #include "game/core/MySingleton.h"

@@ -2,7 +2,6 @@
 // The ending, reached through the house's main door: the closing song over the music, a rating
 // prompt, the maker's other games, the store pages and the settings.
 #include "engine/assets.h"
-#include "engine/components.h"  // engine/ui.h needs the camera type first
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "game/core/MySingleton.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The opening film's controller: the film plays on a timeline whose last signal calls
 // OpenGameplay(); the skip button does the same at once.
-#include "engine/components.h"  // engine/ui.h needs the camera type first
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "game/core/MySingleton.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The menu: a short loading bar, then continue, new game (asking first when a game is in progress),
 // how to play, settings, more games and like us.
-#include "engine/components.h"  // engine/ui.h needs the camera type first
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "game/core/MySingleton.h"

@@ -1,6 +1,5 @@
 #include "game/shell/SafeAreaFitter.h"
 
-#include "engine/components.h"  // engine/ui.h needs the camera type first
 #include "engine/registry.h"
 #include "engine/services.h"
 #include "engine/ui.h"

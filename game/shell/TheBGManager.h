@@ -1,7 +1,6 @@
 #pragma once
 // Picks the phone or the tablet background picture for the screen it runs on, once.
 #include "engine/assets.h"
-#include "engine/components.h"  // engine/ui.h needs the camera type first
 #include "engine/object.h"
 #include "engine/ui.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 // About us: the maker's web site, the contact mail, the social page and the other games.
-#include "engine/components.h"  // engine/ui.h needs the camera type first
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "game/popups/Popup.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The no-internet notice: its button tests the connection again, three times a second apart, and
 // closes the notice as soon as the network is back.
-#include "engine/components.h"  // engine/ui.h needs the camera type first
 #include "engine/object.h"
 #include "engine/sequence.h"
 #include "engine/ui.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The rating dialogue: "Enjoying this game?" leads a player who does to the store page and one who
 // does not to a feedback mail; a second "no" closes it. It starts over every time it is shown.
-#include "engine/components.h"  // engine/ui.h needs the camera type first
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/ui.h"

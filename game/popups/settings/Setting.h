@@ -2,7 +2,6 @@
 // The settings popup, opened from the menu, the gameplay screen and the ending: music and sound
 // toggles, the game's outside links and contact mail, how to play and about us, the story film, the
 // menu, and quitting.
-#include "engine/components.h"  // engine/ui.h needs the camera type first
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "game/popups/Popup.h"
