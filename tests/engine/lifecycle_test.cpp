@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/registry.h"
+#include "support/case_name.h"
 #include "support/temp_content.h"
 
 namespace {
@@ -75,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "a.created b.created b.enabled b.start b.update"},
         SceneCase{"an object that deactivates itself when created gets no enabled hook",
                   "[{\"name\": \"o\", \"components\": [{\"type\": \"Probe\", \"tag\": \"a\", \"deactivateSelfInAwake\": true}, " P("b") "]}]",
-                  1, "a.created"}));
+                  1, "a.created"}),
+    [](const auto& p) { return hhtest::CaseName(p.param.what); });
 
 TEST(Lifecycle, ActivationDeactivationAndRemoval) {
     hhtest::EngineFixture f;

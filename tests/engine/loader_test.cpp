@@ -5,6 +5,7 @@
 #include "engine/loader.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
+#include "support/case_name.h"
 #include "support/temp_content.h"
 
 namespace {
@@ -137,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown prefab", R"({"objects": [{"prefab": "Ghost"}]})", "/objects/0/prefab", "no prefab named 'Ghost'"},
         BadCase{"a prefab is a name, not a path", R"({"objects": [{"prefab": "../scenes/Bad"}]})", "/objects/0/prefab",
                 "no prefab named '../scenes/Bad'"},
-        BadCase{"slash in a name", R"({"objects": [{"name": "a/b"}]})", "/objects/0/name", "cannot contain '/'"}));
+        BadCase{"slash in a name", R"({"objects": [{"name": "a/b"}]})", "/objects/0/name", "cannot contain '/'"}),
+    [](const auto& p) { return hhtest::CaseName(p.param.what); });
 
 // A scene of several files: SCENE.json lists its parts, read from SCENE/ in that order.
 TEST(Loader, SceneOfSeveralFilesMergesInTheDeclaredOrder) {

@@ -7,6 +7,7 @@
 
 #include "engine/runner.h"
 #include "engine/script.h"
+#include "support/case_name.h"
 #include "support/temp_content.h"
 
 namespace {
@@ -56,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"wait inf\n", "play.txt:1: 'wait' needs a number"},
         ScriptCase{"wait 1e300\n", "play.txt:1: 'wait' needs a number"},
         ScriptCase{"frames nan\n", "play.txt:1: 'frames' needs a whole number"},
-        ScriptCase{"frames 1e300\n", "play.txt:1: 'frames' needs a whole number from 0 to 5184000"}));
+        ScriptCase{"frames 1e300\n", "play.txt:1: 'frames' needs a whole number from 0 to 5184000"}),
+    // A bad script is named after its text, a valid one by its place in the table.
+    [](const auto& p) {
+        return *p.param.error ? hhtest::CaseName(p.param.text) : "Valid" + std::to_string(p.index);
+    });
 
 TEST(ScriptParse, ExpectationsBelongToTheirCheckpoint) {
     eng::InputScript s;
@@ -105,7 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{{"--data-dir", ""}, "--data-dir needs a value"},
                       OptionCase{{"--input", ""}, "--input needs a value"},
                       OptionCase{{"--scene", "../etc"}, "--scene takes a scene name"},
-                      OptionCase{{"--fly"}, "unknown option --fly"}));
+                      OptionCase{{"--fly"}, "unknown option --fly"}),
+    [](const auto& p) {
+        if (!*p.param.error) return std::string("EveryOption");
+        std::string args;
+        for (const std::string& a : p.param.args)
+            args += (a.empty() ? "empty" : a.rfind("--", 0) == 0 ? a.substr(2) : a) + " ";
+        return hhtest::CaseName(args);
+    });
 
 int run(const std::string& args) {
     const std::string cmd = std::string(HH_APP_PATH) + " " + args + " >/dev/null 2>&1";

@@ -188,7 +188,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, TimeLifeTable,
                          ::testing::Values(TimeLifeCase{TimeLife::ACTIVE::ACTIVE, false, 30},
                                            TimeLifeCase{TimeLife::ACTIVE::ACTIVE, true, 60},
                                            TimeLifeCase{TimeLife::ACTIVE::DESTROY, false, 30},
-                                           TimeLifeCase{TimeLife::ACTIVE::DESTROY, true, 60}));
+                                           TimeLifeCase{TimeLife::ACTIVE::DESTROY, true, 60}),
+                         [](const auto& p) {
+                             return std::string(p.param.mode == TimeLife::ACTIVE::ACTIVE ? "Deactivates" : "Destroys") +
+                                    (p.param.doubled ? "Doubled" : "");
+                         });
 
 TEST_F(Screen, EveryPressShowsAnEffectAndThePoolOnlyGrows) {
     play();
