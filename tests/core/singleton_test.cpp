@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "engine/ui.h"
 #include "support/temp_content.h"
 
 // A scene-local singleton and one that survives scene loads, as the managers and scene controllers use
@@ -17,7 +18,19 @@ class KeptBoss : public MySingleton<KeptBoss> {
     }
 };
 
+// A controller with its own click handler.
+class ClickBoss : public MySingleton<ClickBoss> {
+  public:
+    int clicks = 0;
+    eng::Button* last = nullptr;
+    void SetButton(eng::Button* _bu) override {
+        ++clicks;
+        last = _bu;
+    }
+};
+
 HH_COMPONENT(LocalBoss) {}
+HH_COMPONENT(ClickBoss) {}
 HH_COMPONENT(KeptBoss) {}
 
 namespace {
@@ -64,11 +77,35 @@ TEST(MySingleton, ASceneLocalInstanceEndsWithItsSceneAndTheNextLoadRegistersAgai
     EXPECT_EQ(engine.FindObjectsOfType<KeptBoss>().size(), 1u);
 }
 
-TEST(MySingleton, SetButtonDoesNothingInTheBase) {
-    eng::Engine engine;
-    auto* boss = engine.CreateObject("boss")->AddComponent<LocalBoss>();
-    boss->SetButton(nullptr);
+// Buttons reach a controller through the base's SetButton: an override gets the click, the base's
+// own handler leaves the object, its button and the registration as they were.
+TEST(MySingleton, SetButtonThroughTheBaseReachesTheOverrideAndTheBaseIgnoresIt) {
+    hhtest::EngineFixture f;
+    eng::Engine& engine = f.start();
+
+    eng::GameObject* panel = engine.CreateObject("panel");
+    auto* clicker = panel->AddComponent<ClickBoss>();
+    auto* okButton = engine.CreateObject("ok", panel)->AddComponent<eng::Button>();
+    MySingleton<ClickBoss>* asBase = clicker;
+    okButton->AddListener([asBase, okButton] { asBase->SetButton(okButton); });
+    okButton->Click();
+    EXPECT_EQ(clicker->clicks, 1);
+    EXPECT_EQ(clicker->last, okButton);
+
+    eng::GameObject* plain = engine.CreateObject("plain");
+    auto* boss = plain->AddComponent<LocalBoss>();
+    auto* button = engine.CreateObject("button", plain)->AddComponent<eng::Button>();
+    MySingleton<LocalBoss>* bossBase = boss;
+    button->AddListener([bossBase, button] { bossBase->SetButton(button); });
+    button->Click();
+    bossBase->SetButton(nullptr);
+    engine.tick();
     EXPECT_EQ(LocalBoss::GetInstance(), boss);
+    EXPECT_TRUE(plain->activeSelf());
+    EXPECT_TRUE(boss->enabled());
+    EXPECT_TRUE(button->interactable);
+    EXPECT_TRUE(button->gameObject()->activeSelf());
+    EXPECT_EQ(clicker->clicks, 1) << "another controller's click handler ran";
 }
 
 }  // namespace

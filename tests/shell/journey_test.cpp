@@ -16,8 +16,16 @@ bool settled(Game& g) {
     return g.until([&] { return !g.showing(POP_UP::loading); });
 }
 
+// Presses back until no popup shows, one press per popup and a few to spare; false if one stays.
+bool closeWithBack(Game& g) {
+    for (int press = 0; press < 4 && TheUIManager::GetInstance()->IsShowing(); ++press) {
+        g.back();
+        g.frames(2);
+    }
+    return !TheUIManager::GetInstance()->IsShowing();
+}
+
 TEST(Journey, NewGameFilmHouseSettingsMenuContinueQuit) {
-    HH_REQUIRE_GAMEPLAY();
     Game g;
     g.start();
     g.seconds(2.5);
@@ -30,10 +38,7 @@ TEST(Journey, NewGameFilmHouseSettingsMenuContinueQuit) {
     ASSERT_TRUE(settled(g));
     g.seconds(0.5);
     // Whatever the house shows on a first visit (how to play) is closed with the back key.
-    while (TheUIManager::GetInstance()->IsShowing()) {
-        g.back();
-        g.frames(2);
-    }
+    ASSERT_TRUE(closeWithBack(g)) << "the back key leaves a popup open";
 
     g.tap("/HUD/Panel/buSetting");
     ASSERT_TRUE(g.showing(POP_UP::setting));
@@ -55,10 +60,7 @@ TEST(Journey, NewGameFilmHouseSettingsMenuContinueQuit) {
     ASSERT_TRUE(g.until([&] { return g.entered("Gameplay") == 2u; }));
     ASSERT_TRUE(settled(g));
     g.seconds(0.5);
-    while (TheUIManager::GetInstance()->IsShowing()) {
-        g.back();
-        g.frames(2);
-    }
+    ASSERT_TRUE(closeWithBack(g)) << "the back key leaves a popup open";
 
     g.tap("/HUD/Panel/buSetting");
     ASSERT_TRUE(g.showing(POP_UP::setting));

@@ -105,7 +105,6 @@ TEST(Menu, NewGameOverAGameInProgressAsksFirst) {
 }
 
 TEST(Menu, ContinueOpensTheGameBehindTheLoadingScreenWithTheHorrorSound) {
-    HH_REQUIRE_GAMEPLAY();
     Game g;
     g.writeSave(gameInProgress());
     g.start();

@@ -22,13 +22,6 @@ namespace hhshell {
 
 using PlayerData = TheDataManager::ThePlayerData;
 
-// The gameplay scene comes with the rooms; until it is there, the tests that go into it skip.
-#define HH_REQUIRE_GAMEPLAY()                                                        \
-    do {                                                                             \
-        if (!std::filesystem::exists(HH_SOURCE_DIR "/content/scenes/Gameplay.json")) \
-            GTEST_SKIP() << "content/scenes/Gameplay.json is not there yet";         \
-    } while (0)
-
 // One game on the shipped content.
 struct Game {
     hhtest::TempDir dir;

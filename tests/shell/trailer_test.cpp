@@ -29,7 +29,6 @@ int activeCaption(const Game& g) {
 }
 
 TEST(Trailer, PlaysItsPicturesInTurnAndOpensTheGameAtTheEnd) {
-    HH_REQUIRE_GAMEPLAY();
     Game g;
     toTheFilm(g);
     auto* film = g.get<eng::TimelinePlayer>("/Film");
@@ -51,7 +50,6 @@ TEST(Trailer, PlaysItsPicturesInTurnAndOpensTheGameAtTheEnd) {
 }
 
 TEST(Trailer, SkipPressedTwiceSwitchesOnce) {
-    HH_REQUIRE_GAMEPLAY();
     Game g;
     toTheFilm(g);
     // Let the cover lift first, so the taps reach the button.
@@ -72,7 +70,6 @@ TEST(Trailer, SkipPressedTwiceSwitchesOnce) {
 
 // The film's end and a skip both ask for the switch: one switch.
 TEST(Trailer, SkipAtTheFilmsEnd) {
-    HH_REQUIRE_GAMEPLAY();
     Game g;
     toTheFilm(g);
     auto* film = g.get<eng::TimelinePlayer>("/Film");
