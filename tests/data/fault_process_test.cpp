@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "child_roles.h"
@@ -85,62 +87,108 @@ int lastAcknowledged(const std::string& out) {
     return std::stoi(out.substr(begin, end - begin));
 }
 
+// The sanitizers make each start of the program several times slower without looking any closer at
+// what this test is for (a save cut short by the process dying, which the optimised build covers with
+// the full count); under them a shorter run still puts the save path and its checks under their eyes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKillRuns = 40;
+#else
+constexpr int kKillRuns = 300;
+#endif
+
+// One data folder that a series of programs saves into, each killed at a random moment while saving;
+// each run starts on what the one before left.
+struct KillChain {
+    std::string data;
+    std::string save;
+    int newestReturned = 0;
+    int cutMidSave = 0;
+};
+
 TEST(SaveUnderFaults, AProcessKilledWhileSavingAlwaysLeavesAWholeRecentRecord) {
     hhtest::TempDir dir;
-    const std::string data = dir.path() + "/data";
-    const std::string save = data + "/Resources/VLMR2/Data/PlayerData.xml";
     const std::string errFile = dir.path() + "/child-stderr.txt";
+    // A few folders side by side, so the runs overlap in time; every run is still its own process
+    // killed in its own save.
+    constexpr int kChains = 4;
+    std::vector<KillChain> chains(kChains);
+    for (int i = 0; i < kChains; ++i) {
+        chains[i].data = dir.path() + "/data" + std::to_string(i);
+        chains[i].save = chains[i].data + "/Resources/VLMR2/Data/PlayerData.xml";
+    }
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> delayUs(0, 20000);
-    int newestReturned = 0;
     int kills = 0;
-    int cutMidSave = 0;
-    const int kRuns = 300;
-    for (int run = 0; run < kRuns; ++run) {
-        Child c = spawnChild("save-loop", data, errFile);
-        ASSERT_GT(c.pid, 0);
-        // Kill at a random moment once the child is saving (however slow its start is, e.g. under a
-        // sanitizer); the first of its saves has returned by then.
-        std::string out = untilFirstLine(c.out);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
-        kill(c.pid, SIGKILL);
-        out += drain(c.out);
-        int status = 0;
-        ASSERT_EQ(waitpid(c.pid, &status, 0), c.pid);
-        ASSERT_TRUE(WIFSIGNALED(status))
-            << "the child ended by itself (status " << WEXITSTATUS(status) << "):\n"
-            << hhdata::readFile(errFile);
-        ++kills;
-        newestReturned = std::max(newestReturned, lastAcknowledged(out));
-        if (!hhdata::besideTheSave(save).empty()) ++cutMidSave;  // a temporary file left behind
-
-        if (!hhdata::exists(save)) {
-            ASSERT_EQ(newestReturned, 0) << "run " << run;
-            continue;
+    for (int round = 0; kills < kKillRuns; ++round) {
+        const int inRound = std::min(kChains, kKillRuns - kills);
+        std::vector<Child> children(inRound);
+        std::vector<std::string> out(inRound);
+        for (int i = 0; i < inRound; ++i) {
+            children[i] = spawnChild("save-loop", chains[i].data, errFile);
+            ASSERT_GT(children[i].pid, 0);
         }
-        std::string why;
-        auto rec = TheDataManager::ThePlayerData::FromSaveFileText(hhdata::readFile(save), &why);
-        ASSERT_TRUE(rec) << "run " << run << ": the save file does not read back: " << why;
-        ASSERT_GE(rec->iPlayerScore, newestReturned)
-            << "run " << run << ": older than the last save that returned";
-        ASSERT_EQ(rec->ListPlayerCollectionItemID, hhdata::LoopItems(rec->iPlayerScore)) << "run " << run;
-        ASSERT_FALSE(hhdata::exists(save + ".unreadable")) << "run " << run;
+        // Kill each at a random moment once it is saving (however slow its start is, e.g. under a
+        // sanitizer); the first of its saves has returned by then.
+        std::vector<std::pair<std::chrono::steady_clock::time_point, int>> killAt;
+        for (int i = 0; i < inRound; ++i) {
+            out[i] = untilFirstLine(children[i].out);
+            killAt.emplace_back(std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs(rng)),
+                                i);
+        }
+        std::sort(killAt.begin(), killAt.end());
+        for (const auto& [when, i] : killAt) {
+            std::this_thread::sleep_until(when);
+            kill(children[i].pid, SIGKILL);
+        }
+        for (int i = 0; i < inRound; ++i) {
+            KillChain& chain = chains[i];
+            const std::string run = "round " + std::to_string(round) + ", folder " + std::to_string(i);
+            out[i] += drain(children[i].out);
+            int status = 0;
+            ASSERT_EQ(waitpid(children[i].pid, &status, 0), children[i].pid);
+            ASSERT_TRUE(WIFSIGNALED(status))
+                << run << ": the child ended by itself (status " << WEXITSTATUS(status) << "):\n"
+                << hhdata::readFile(errFile);
+            ++kills;
+            chain.newestReturned = std::max(chain.newestReturned, lastAcknowledged(out[i]));
+            if (!hhdata::besideTheSave(chain.save).empty())
+                ++chain.cutMidSave;  // a temporary file left behind
+
+            if (!hhdata::exists(chain.save)) {
+                ASSERT_EQ(chain.newestReturned, 0) << run;
+                continue;
+            }
+            std::string why;
+            auto rec = TheDataManager::ThePlayerData::FromSaveFileText(hhdata::readFile(chain.save), &why);
+            ASSERT_TRUE(rec) << run << ": the save file does not read back: " << why;
+            ASSERT_GE(rec->iPlayerScore, chain.newestReturned)
+                << run << ": older than the last save that returned";
+            ASSERT_EQ(rec->ListPlayerCollectionItemID, hhdata::LoopItems(rec->iPlayerScore)) << run;
+            ASSERT_FALSE(hhdata::exists(chain.save + ".unreadable")) << run;
+        }
     }
-    EXPECT_EQ(kills, kRuns);
-    RecordProperty("saves_returned", newestReturned);
+    int saves = 0, cutMidSave = 0;
+    for (const KillChain& chain : chains) {
+        saves += chain.newestReturned;
+        cutMidSave += chain.cutMidSave;
+        EXPECT_GT(chain.newestReturned, 0) << "no save ever returned before a kill in " << chain.data;
+    }
+    EXPECT_EQ(kills, kKillRuns);
+    RecordProperty("saves_returned", saves);
     RecordProperty("kills_mid_save", cutMidSave);
-    std::printf("%d kills, %d of them with a save under way; %d saves returned\n", kills, cutMidSave,
-                newestReturned);
-    EXPECT_GT(newestReturned, 0) << "no save ever returned before a kill";
+    std::printf("%d kills, %d of them with a save under way; %d saves returned\n", kills, cutMidSave, saves);
+    // A kill between the temporary file and its renaming is the case this test is for.
+    EXPECT_GT(cutMidSave, 0) << "no kill came while a save was writing its file";
 
     // The temporary file of a save cut short is removed at the next start.
+    const KillChain& chain = chains[0];
     hhdata::DataManagerFixture f;
     std::filesystem::remove_all(f.dataDir());
     std::filesystem::create_directories(f.dataDir());
-    std::filesystem::copy(data, f.dataDir(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(chain.data, f.dataDir(), std::filesystem::copy_options::recursive);
     hhdata::writeFile(f.savePath() + ".tmp.AbC123", "left by a killed save");
     TheDataManager* dm = f.start();
-    EXPECT_GE(dm->PLAYER_DATA->iPlayerScore, newestReturned);
+    EXPECT_GE(dm->PLAYER_DATA->iPlayerScore, chain.newestReturned);
     EXPECT_TRUE(hhdata::besideTheSave(f.savePath()).empty());
 }
 
