@@ -7,6 +7,7 @@ PACKAGES=(
   nlohmann-json3-dev libpugixml-dev libssl-dev openssl libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   xvfb xdotool imagemagick x11-utils python3 python3-aiosmtpd libclang-rt-14-dev
+  clang-format clang-tidy
   util-linux
 )
 missing=()
