@@ -9,6 +9,8 @@
 
 #include "engine/engine.h"
 #include "engine/loader.h"
+#include "engine/registry.h"
+#include "game/rooms/UnitCabinet.h"
 #include "support/temp_content.h"
 
 namespace {
@@ -220,6 +222,33 @@ TEST(DamagedContent, ARoomInAPrefabNamesTheScenesRoomsWithScenePaths) {
     eng::Engine e(cfg);
     const auto problems = eng::checkContent(e);
     for (auto& p : problems) ADD_FAILURE() << p;
+}
+
+// Adding a drawer to a room is one prefab instance in that room's file.
+TEST(DamagedContent, ADrawerIsOneInstanceInOneRoomFile) {
+    hhtest::TempDir d;
+    fs::copy(HH_SOURCE_DIR "/content", d.path() + "/content", fs::copy_options::recursive);
+    std::string room1 = d.read("content/scenes/Gameplay/room_1.json");
+    const std::string top = R"({ "prefab": "room/Drawer", "name": "r1_drawer_top")";
+    ASSERT_NE(room1.find(top), std::string::npos);
+    room1.insert(room1.find(top),
+                 R"({ "prefab": "room/Drawer", "name": "r1_drawer_mid", "position": [0, 0.05], )"
+                 R"("set": {"UnitCabinet": {"strId": "r1_drawer_mid"}} },
+                )");
+    d.write("content/scenes/Gameplay/room_1.json", room1);
+    eng::EngineConfig cfg;
+    cfg.contentDir = d.path() + "/content";
+    cfg.dataDir = d.path() + "/data";
+    eng::Engine e(cfg);
+    for (auto& p : eng::checkContent(e)) ADD_FAILURE() << p;
+    e.LoadScene("Gameplay");
+    eng::GameObject* drawer = e.Find("/Room1/Group/Dresser/r1_drawer_mid");
+    ASSERT_TRUE(drawer);
+    int cabinets = 0;
+    for (auto& c : drawer->components()) cabinets += eng::classNameOf(*c) == "UnitCabinet";
+    EXPECT_EQ(cabinets, 1);
+    EXPECT_EQ(drawer->GetComponent<UnitCabinet>()->strId, "r1_drawer_mid");
+    EXPECT_TRUE(e.Find("/Room1/Group/Dresser/r1_drawer_mid/Open/Inside"));
 }
 
 }  // namespace
