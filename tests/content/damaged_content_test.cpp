@@ -2,6 +2,9 @@
 // faults a new content author makes, and one for each check of meaning the classes declare.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -249,6 +252,41 @@ TEST(DamagedContent, ADrawerIsOneInstanceInOneRoomFile) {
     EXPECT_EQ(cabinets, 1);
     EXPECT_EQ(drawer->GetComponent<UnitCabinet>()->strId, "r1_drawer_mid");
     EXPECT_TRUE(e.Find("/Room1/Group/Dresser/r1_drawer_mid/Open/Inside"));
+}
+
+}  // namespace
+
+namespace {
+
+// --check-content: a summary, the rooms still to build listed apart, and status 3 for problems.
+TEST(CheckContentCommand, SummarisesAndListsTheRoomsNotBuiltYet) {
+    hhtest::TempDir d;
+    auto run = [&](const std::string& content) {
+        const std::string cmd = std::string(HH_APP_PATH) + " --check-content --content " + content + " > " +
+                                d.path() + "/out.txt 2> " + d.path() + "/err.txt";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(run(HH_SOURCE_DIR "/content"), 0) << d.read("err.txt");
+    const std::string out = d.read("out.txt");
+    EXPECT_NE(out.find("prefabs: content OK\n"), std::string::npos) << out;
+    const size_t list = out.find("not built yet");
+    ASSERT_NE(list, std::string::npos) << out;
+    EXPECT_NE(out.find("  clock_puzzle (the clock, its opener)\n", list), std::string::npos) << out;
+    for (const char* built : {"  room_1 ", "  room_2 ", "  room_3 "})
+        EXPECT_EQ(out.find(built, list), std::string::npos) << out;
+    EXPECT_TRUE(d.read("err.txt").empty());
+
+    fs::copy(HH_SOURCE_DIR "/content", d.path() + "/content", fs::copy_options::recursive);
+    std::string house = d.read("content/scenes/Gameplay/house.json");
+    house.replace(house.find(R"("/Room1", )"), 10, "");
+    d.write("content/scenes/Gameplay/house.json", house);
+    EXPECT_EQ(run(d.path() + "/content"), 3);
+    EXPECT_NE(d.read("out.txt").find(" problems\n"), std::string::npos) << d.read("out.txt");
+    EXPECT_NE(d.read("err.txt").find(
+                  "content/scenes/Gameplay/house.json: /objects/0/components/0/LIST_ROOM/0: the first room"),
+              std::string::npos)
+        << d.read("err.txt");
 }
 
 }  // namespace
