@@ -370,7 +370,7 @@ TEST_P(DrawTest, AnImageThatIsNotWhatItSaysDrawsThePlaceholderUndecoded) {
     const auto dir = std::filesystem::temp_directory_path() / ("hh_draw_bad_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "sprites");
     // A small file whose header declares 16000x16000 pixels: decoded, about a gigabyte of surface.
-    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 33);
+    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 29);
     huge += std::string(4096, '\0');
     std::ofstream(dir / "sprites" / "huge.png", std::ios::binary) << huge;
     std::ofstream(dir / "sprites" / "garbage.png", std::ios::binary) << "this is no picture at all";
