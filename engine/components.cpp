@@ -1,7 +1,9 @@
 #include "engine/components.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/checks.h"
 #include "engine/engine.h"
 
 namespace eng {
@@ -102,7 +104,9 @@ void ParticleBurst::OnDisable() {
 void ParticleBurst::Play() {
     Rng& rng = gameObject()->engine().random;
     const Vec2 origin = gameObject()->position();
-    for (int i = 0; i < count; ++i) {
+    const int n = std::clamp(count, 0, kMaxCount);
+    particles_.reserve(particles_.size() + static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
         const float angle = rng.range(0.0f, 360.0f);
         const float speed = rng.range(speedMin, speedMax);
         particles_.push_back({origin, Vec2{speed, 0}.rotated(angle), 0});
@@ -315,6 +319,11 @@ HH_COMPONENT(ParticleBurst) {
     c.field("sortingLayer", &ParticleBurst::sortingLayer);
     c.field("sortingOrder", &ParticleBurst::sortingOrder);
     c.op("Play", &ParticleBurst::Play);
+    c.check([](const ParticleBurst& self, Checks& k) {
+        if (self.count < 0 || self.count > ParticleBurst::kMaxCount)
+            k.problem("count", "a burst has 0 to " + std::to_string(ParticleBurst::kMaxCount) +
+                                   " particles, not " + std::to_string(self.count));
+    });
 }
 
 HH_COMPONENT(AudioSource) {

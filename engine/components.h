@@ -95,22 +95,26 @@ public:
 // A burst of particles: Play() emits `count` particles that fly out and fade over their lifetime.
 class ParticleBurst final : public Component {
 public:
-    int count = 20;
-    float lifetime = 0.6f;
-    float speedMin = 1, speedMax = 3;  // world units per second
-    float size = 0.1f;
-    float gravity = 0;
-    Color startColor = Color::white();
-    Color endColor = Color::clear();
-    const Sprite* sprite = nullptr;
-    bool playOnEnable = false;
-    int sortingLayer = 0;
-    int sortingOrder = 10;
+  // Particles of one burst: content asking for more is refused, and a burst never makes more.
+  static constexpr int kMaxCount = 10000;
+  int count = 20;
+  float lifetime = 0.6f;
+  float speedMin = 1, speedMax = 3;  // world units per second
+  float size = 0.1f;
+  float gravity = 0;
+  Color startColor = Color::white();
+  Color endColor = Color::clear();
+  const Sprite* sprite = nullptr;
+  bool playOnEnable = false;
+  int sortingLayer = 0;
+  int sortingOrder = 10;
 
-    void Play();
-    void Stop() { particles_.clear(); }
-    bool isPlaying() const { return !particles_.empty(); }
-    struct Particle { Vec2 pos, vel; float age; };
+  void Play();
+  void Stop() { particles_.clear(); }
+  bool isPlaying() const { return !particles_.empty(); }
+  struct Particle {
+      Vec2 pos, vel;
+      float age; };
     const std::vector<Particle>& particles() const { return particles_; }
 
     void OnEnable() override;

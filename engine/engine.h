@@ -334,6 +334,7 @@ private:
     std::unique_ptr<Records> records_;
     std::map<std::string, std::unique_ptr<GameObject>> prefabs_;
     std::map<std::string, std::shared_ptr<SceneDocument>> prefabDocs_;
+    std::vector<std::string> prefabsBuilding_;  // templates being built, outermost first
     int sceneHandle_ = 0;
 
     struct Voice {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/checks.h"
+#include "engine/content_file.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 
@@ -37,12 +38,11 @@ SceneDocument::~SceneDocument() = default;
 namespace {
 
 json parseFile(const std::string& file, const std::string& displayName) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(displayName + ": cannot read the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // A regular file of bounded size: a FIFO or a device in place of a scene must not hang the game.
+    std::string text, why;
+    if (!readContentText(file, text, why)) throw ContentError(displayName + ": " + why);
     try {
-        return json::parse(ss.str());
+        return json::parse(text);
     } catch (const json::parse_error& e) {
         throw ContentError(displayName + ": not valid JSON: " + e.what());
     }
@@ -137,6 +137,15 @@ public:
 
     std::unique_ptr<GameObject> buildObject(const json& j, const std::string& jpath, GameObject* docRoot) {
         if (!j.is_object()) fail(jpath, std::string("expected an object, got ") + jsonKind(j));
+        // Every level is a frame of this recursion, and of the engine's walks over the tree later.
+        if (depth_ >= kMaxObjectDepth)
+            fail(jpath, "objects nest more than " + std::to_string(kMaxObjectDepth) +
+                            " levels deep (prefab instances count with their insides)");
+        struct Level {
+            int& depth;
+            explicit Level(int& d) : depth(++d) {}
+            ~Level() { --depth; }
+        } level(depth_);
         static const std::set<std::string> keys{"name",       "active",   "position", "rotation", "scale",
                                                 "components", "children", "prefab",   "set",      "edit"};
         for (auto it = j.begin(); it != j.end(); ++it)
@@ -289,6 +298,7 @@ public:
         auto doc = eng_.prefabDocument(name);
         if (!doc) fail(jpath, "no prefab named '" + name + "' (" + display + ")");
         Builder inner(eng_, display);
+        inner.depth_ = depth_;
         inner.prefabStack_ = prefabStack_;
         inner.prefabStack_.insert(name);
         inner.sceneBuilder_ = sceneBuilder_;
@@ -669,6 +679,7 @@ private:
     std::vector<DeferredRef> refs_;
     std::vector<DeferredCall> calls_;
     std::set<std::string> prefabStack_;
+    int depth_ = 0;  // objects being built around this one, through prefab instances too
     const std::vector<std::unique_ptr<GameObject>>* sceneRoots_ = nullptr;
     GameObject* prefabRoot_ = nullptr;
     // The builder of the scene being built, where "scene:/..." paths of its prefabs resolve; null
@@ -880,15 +891,29 @@ namespace {
 void checkAssetFiles(Engine& engine, std::vector<std::string>& problems) {
     const fs::path dir = engine.config().contentDir;
     auto check = [&](const std::string& display, const std::string& name, const std::string& file) {
-        if (file.empty()) return;
+        if (file.empty()) return false;
         const fs::path rel(file);
         bool inside = !rel.is_absolute();
         for (auto& part : rel)
             if (part == "..") inside = false;
-        if (!inside) problems.push_back(display + ": /" + name + "/file: '" + file + "' is not a file below the content folder");
-        else if (!fs::is_regular_file(dir / rel)) problems.push_back(display + ": /" + name + "/file: no file '" + file + "'");
+        if (!inside)
+            problems.push_back(display + ": /" + name + "/file: '" + file +
+                               "' is not a file below the content folder");
+        else if (!fs::is_regular_file(dir / rel))
+            problems.push_back(display + ": /" + name + "/file: no file '" + file + "'");
+        else
+            return true;
+        return false;
     };
-    for (auto& [name, s] : engine.assets.sprites()) check("content/sprites.json", name, s->file);
+    for (auto& [name, s] : engine.assets.sprites()) {
+        // What the image's header declares, as the window would judge it before decoding.
+        const std::string full = (dir / s->file).string();
+        std::string why;
+        if (check("content/sprites.json", name, s->file) && !checkImageFile(full, why)) {
+            if (why.rfind(full, 0) == 0) why = "'" + s->file + "'" + why.substr(full.size());
+            problems.push_back("content/sprites.json: /" + name + "/file: " + why);
+        }
+    }
     for (auto& [name, c] : engine.assets.clips()) check("content/sounds.json", name, c->file);
 }
 
@@ -900,6 +925,11 @@ ContentReport checkContentReport(Engine& engine) {
     ContentFacts facts;
     bool everySceneBuilt = true;
     const std::string dir = engine.config().contentDir;
+    // Nothing to check is not content that checks out.
+    if (std::error_code ec; !fs::is_directory(dir, ec)) {
+        problems.push_back(dir + ": no content folder there");
+        return report;
+    }
     for (const char* sub : {"scenes", "prefabs"}) {
         const fs::path p = fs::path(dir) / sub;
         if (!fs::is_directory(p)) continue;
@@ -942,6 +972,7 @@ ContentReport checkContentReport(Engine& engine) {
             }
         }
     }
+    if (report.scenes == 0) problems.push_back(dir + ": no scenes in content/scenes");
     // What one scene needs from another is judged only when every scene could be built.
     if (everySceneBuilt)
         for (auto& n : facts.needs)

@@ -13,6 +13,10 @@ namespace eng {
 
 class Engine;
 
+// How deep objects may nest in a scene or prefab, prefab instances counted with their insides: far
+// beyond any room, and shallow enough that no walk over the tree can run out of stack.
+constexpr int kMaxObjectDepth = 64;
+
 // Bad content: names the file, the JSON path and the problem.
 struct ContentError : std::runtime_error {
     using std::runtime_error::runtime_error;

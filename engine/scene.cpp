@@ -1,4 +1,5 @@
 // Scene loading in the background with held activation, prefabs, and cloning.
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -144,7 +145,25 @@ GameObject* Engine::prefab(const std::string& name) {
     if (it != prefabs_.end()) return it->second.get();
     auto doc = prefabDocument(name);
     if (!doc) return nullptr;
-    auto root = buildPrefab(*this, *doc);
+    // A template whose fields name itself, directly or through others ("prefab:B" in A, "prefab:A"
+    // in B), would be built for ever.
+    if (std::find(prefabsBuilding_.begin(), prefabsBuilding_.end(), name) != prefabsBuilding_.end()) {
+        std::string chain;
+        for (auto at = std::find(prefabsBuilding_.begin(), prefabsBuilding_.end(), name);
+             at != prefabsBuilding_.end(); ++at)
+            chain += *at + " -> ";
+        throw ContentError("content/prefabs/" + name +
+                           ".json: the prefab refers to itself through its fields (" + chain + name + ")");
+    }
+    prefabsBuilding_.push_back(name);
+    std::unique_ptr<GameObject> root;
+    try {
+        root = buildPrefab(*this, *doc);
+    } catch (...) {
+        prefabsBuilding_.pop_back();
+        throw;
+    }
+    prefabsBuilding_.pop_back();
     GameObject* raw = root.get();
     prefabs_[name] = std::move(root);
     return raw;

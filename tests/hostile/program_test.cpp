@@ -50,6 +50,18 @@ TEST(Hostile, AFifoInPlaceOfAFileOfTheDataFolderHoldsNothingUp) {
     }
 }
 
+TEST(Hostile, CheckingAMissingOrEmptyContentFolderFails) {
+    hhtest::TempDir d;
+    std::filesystem::create_directories(d.path() + "/empty");
+    for (const std::string& folder : {d.path() + "/missing", d.path() + "/empty"}) {
+        SCOPED_TRACE(folder);
+        const Outcome r = run("--check-content --content " + folder + " --data-dir " + d.path() + "/data");
+        EXPECT_EQ(r.status, eng::kExitContent) << r.output;
+        EXPECT_EQ(r.output.find("content OK"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(folder + ": no "), std::string::npos) << r.output;
+    }
+}
+
 TEST(Hostile, ASecondInstanceOnTheSameDataFolderIsToldAndStops) {
     hhtest::TempDir d;
     const std::string data = d.path() + "/data";
