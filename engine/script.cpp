@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "engine/engine.h"
@@ -11,6 +12,11 @@
 namespace eng {
 
 namespace {
+std::map<std::string, InputScript::Finder>& finders() {
+    static std::map<std::string, InputScript::Finder> all;
+    return all;
+}
+
 bool parseNumber(const std::string& s, double& out) {
     const char* b = s.data();
     const char* e = b + s.size();
@@ -114,12 +120,23 @@ bool InputScript::load(const std::string& file, InputScript& out, std::string& e
     return parse(read.data, file, out, error);
 }
 
+void InputScript::RegisterFinder(const std::string& name, Finder finder) {
+    finders()[name] = std::move(finder);
+}
+
+GameObject* InputScript::FindObject(Engine& e, const std::string& path) {
+    const size_t colon = path.find(':');
+    if (path.empty() || path[0] == '/' || colon == std::string::npos) return e.Find(path);
+    auto it = finders().find(path.substr(0, colon));
+    return it == finders().end() ? nullptr : it->second(e, path.substr(colon + 1));
+}
+
 bool InputScript::resolve(Engine& e, const Command& c, Vec2& out, std::string& error) const {
     if (!c.atObject) {
         out = c.pos;
         return true;
     }
-    GameObject* o = e.Find(c.path);
+    GameObject* o = FindObject(e, c.path);
     if (!o || !e.screenPointOf(o, out)) {
         error = where(c) + ": no active object with a widget or collider on screen at '" + c.path + "'";
         return false;
@@ -135,11 +152,18 @@ bool InputScript::feed(Engine& e, std::string& error) {
             since_ = e.trace.emitted();
         switch (c.kind) {
             case Command::Tap:
+                // The pointer comes over the point a frame before it presses, and the point is taken
+                // again then: a room just entered has had its first frame, and the press lands on
+                // what that frame showed.
                 if (phase_ == 0) {
                     if (!resolve(e, c, tapPos_, error)) return false;
                     e.injectInput({InputEvent::PointerMove, tapPos_});
-                    e.injectInput({InputEvent::PointerDown, tapPos_});
                     phase_ = 1;
+                } else if (phase_ == 1) {
+                    if (!resolve(e, c, tapPos_, error)) return false;
+                    e.injectInput({InputEvent::PointerMove, tapPos_});
+                    e.injectInput({InputEvent::PointerDown, tapPos_});
+                    phase_ = 2;
                 } else {
                     e.injectInput({InputEvent::PointerUp, tapPos_});
                     phase_ = 0;
@@ -204,7 +228,7 @@ bool InputScript::feed(Engine& e, std::string& error) {
                 bool done = false;
                 if (c.atObject) {
                     Vec2 p;
-                    GameObject* o = e.Find(c.path);
+                    GameObject* o = FindObject(e, c.path);
                     done = o && e.screenPointOf(o, p);
                 } else {
                     for (uint64_t i = since_; i < e.trace.emitted() && !done; ++i) {

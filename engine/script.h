@@ -1,6 +1,7 @@
 #pragma once
 // Input scripts: one command a line, '#' starts a comment.
-//   tap X Y | tap @/path/of/object     press and release (two frames)
+//   tap X Y | tap @/path/of/object     over, press, release (three frames); @NAME:ARG instead of a
+//                                      path asks a finder the game registered (@slot:ITEM)
 //   down ... | move ... | up ...       one pointer event (one frame)
 //   back                               press and release the back key
 //   wait SECONDS                       let real time pass
@@ -22,6 +23,7 @@
 namespace eng {
 
 class Engine;
+class GameObject;
 
 class InputScript {
 public:
@@ -54,6 +56,13 @@ public:
     static constexpr size_t kMaxFileBytes = 4u << 20;
     static constexpr double kMaxWaitSeconds = 86400;  // a day
     static constexpr double kMaxFrames = 86400.0 * 60;
+
+    // A finder turns the ARG of "@NAME:ARG" into an object, or null when there is none; it may bring
+    // the object into view first the way a player would (scrolling a list to it).
+    using Finder = std::function<GameObject*(Engine&, const std::string& arg)>;
+    static void RegisterFinder(const std::string& name, Finder finder);
+    // The object at a script path: "/path" from the scene's roots, or "NAME:ARG" through a finder.
+    static GameObject* FindObject(Engine& e, const std::string& path);
 
     // Before each frame: injects this frame's input. false with error if an object cannot be found.
     bool feed(Engine& e, std::string& error);

@@ -5,7 +5,9 @@
 
 #include "engine/checks.h"
 #include "engine/engine.h"
+#include "engine/script.h"
 #include "engine/services.h"
+#include "engine/ui.h"
 #include "game/core/TheEventManager.h"
 #include "game/data/TheDataManager.h"
 #include "game/feedback/GameFeedback.h"
@@ -315,7 +317,15 @@ void MainCode_Gameplay::CollectItemUI::UpdateVerticalNormalizedPosition() {
 
 eng::Sequence MainCode_Gameplay::CollectItemUI::ScrollToEnd() {
     co_await eng::WaitSeconds{0.01f};
+    scrolling_ = 0;
     // Scrolling past the end stops at the end: the newest slot comes into view.
+    if (eng::ScrollView* view = thisScrollRect.get()) view->ScrollBy({0, 1e6f});
+}
+
+void MainCode_Gameplay::CollectItemUI::FinishScrolling() {
+    if (!owner_ || !scrolling_) return;
+    owner_->StopSequence(scrolling_);
+    scrolling_ = 0;
     if (eng::ScrollView* view = thisScrollRect.get()) view->ScrollBy({0, 1e6f});
 }
 
@@ -336,3 +346,38 @@ void MainCode_Gameplay::CollectItemUI::FitContainer() {
     if (vSlotStep.y != 0) rect->sizeDelta.y = std::abs(vSlotStep.y) * static_cast<float>(shown);
     if (vSlotStep.x != 0) rect->sizeDelta.x = std::abs(vSlotStep.x) * static_cast<float>(shown);
 }
+
+namespace {
+
+// Input scripts name an inventory slot by the item in it ("tap @slot:r1_key_cabinet"). A slot the
+// bar has scrolled away is scrolled back into view first, as a player drags the bar to reach it.
+eng::GameObject* SlotHolding(eng::Engine&, const std::string& id) {
+    MainCode_Gameplay* screen = MainCode_Gameplay::GetInstance();
+    if (!screen) return nullptr;
+    MainCode_Gameplay::CollectItemUI& bar = screen->thisCollectItemUI;
+    bar.FinishScrolling();
+    for (const eng::Ref<PlayerCollectedItemUI>& s : bar.LIST_ITEM_UI) {
+        PlayerCollectedItemUI* slot = s.get();
+        if (!slot || !slot->DATA() || slot->DATA()->strId != id || !slot->gameObject()->activeInHierarchy())
+            continue;
+        eng::ScrollView* view = bar.thisScrollRect.get();
+        auto* viewRect = view ? view->GetComponent<eng::RectTransform>() : nullptr;
+        auto* slotRect = slot->GetComponent<eng::RectTransform>();
+        auto* canvas = view ? view->gameObject()->GetComponentInParent<eng::Canvas>() : nullptr;
+        if (viewRect && slotRect && canvas && canvas->scaleFactor() > 0) {
+            const eng::Rect v = viewRect->screenRect(), r = slotRect->screenRect();
+            const float k = canvas->scaleFactor();
+            // Screen y runs down; the content follows the drag, as in the engine's own scrolling.
+            if (r.y < v.y)
+                view->ScrollBy({0, -(v.y - r.y) / k});
+            else if (r.y + r.h > v.y + v.h)
+                view->ScrollBy({0, (r.y + r.h - v.y - v.h) / k});
+        }
+        return slot->gameObject();
+    }
+    return nullptr;
+}
+
+const bool kSlotFinder = (eng::InputScript::RegisterFinder("slot", SlotHolding), true);
+
+}  // namespace

@@ -82,6 +82,9 @@ class MainCode_Gameplay : public MySingleton<MainCode_Gameplay>, public HeadsUpD
         bool IsContained(const std::string& _itemID) const;
         void UpdatePoision();
         void UpdateVerticalNormalizedPosition();
+        // A scroll to the end still waiting for its moment happens now (an input script that
+        // scrolls to a slot must not see the bar jump away under it).
+        void FinishScrolling();
 
       private:
         friend class MainCode_Gameplay;

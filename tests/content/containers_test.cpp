@@ -60,7 +60,7 @@ TEST(ShippedHouse, EachOpenAndCloseOfAContainerPlaysOneClip) {
         for (const char* way : {" opened", " closed"})
             EXPECT_TRUE(seen.count(id + std::string(way))) << id << way;
     EXPECT_TRUE(seen.count("r3_door_closet opened"));
-    EXPECT_TRUE(seen.count("r1_main_door opened"));
+    EXPECT_TRUE(seen.count("r4_door_back opened"));
 }
 
 }  // namespace

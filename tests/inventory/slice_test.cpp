@@ -1,11 +1,12 @@
-// The shipped slice of the house, played through the real content from the menu: the typical event
-// from touch to file, and a whole game from a new game to the ending.
+// The shipped house, played through the real content from the menu: the typical event from touch
+// to file, and a whole game from a new game to the ending along the shipped walkthrough.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "game/rooms/UnitCabinet.h"
 #include "rooms/house_support.h"
+#include "support/walk.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using ROOM = TheRoomManager::ROOM;
 
 class Slice : public hhhouse::House, public ::testing::Test {
   protected:
-    // A run of the program on the shipped content, up to the menu's buttons.
+    // A run of the program on the shipped content, from its menu.
     void run() {
         stop();
         eng::EngineConfig cfg;
@@ -22,7 +23,6 @@ class Slice : public hhhouse::House, public ::testing::Test {
         cfg.seeded = true;
         engine = std::make_unique<eng::Engine>(cfg, &backend);
         engine->LoadScene("Menu");
-        frames(150);  // the menu's loading bar
     }
     // Waits for a scene switch to end (its fade back included).
     void waitForScene(const std::string& name) {
@@ -30,26 +30,15 @@ class Slice : public hhhouse::House, public ::testing::Test {
              ++i)
             engine->tick();
         ASSERT_EQ(engine->activeSceneName(), name);
-        frames(5);
-    }
-    void closeTutorialIfShown() {
-        frames(70);
-        if (popups().IsShowing(POP_UP::tutorial)) tap("/PopupCanvas/Tutorial/Panel/buBack");
-        frames(3);
-        ASSERT_FALSE(popups().IS_SHOWING);
     }
     void newGame() {
         run();
-        tap("/MenuCanvas/SafeArea/UI/buNewGame");
-        waitForScene("Trailer");
-        tap("/FilmCanvas/SafeArea/buSkip");
-        waitForScene("Gameplay");
-        closeTutorialIfShown();
+        ASSERT_TRUE(hhtest::IntoTheHouse(*engine));
+        ASSERT_FALSE(popups().IS_SHOWING);
     }
     void continueGame() {
         run();
-        tap("/MenuCanvas/SafeArea/UI/buContinue");
-        waitForScene("Gameplay");
+        ASSERT_TRUE(hhtest::ContinueIntoTheHouse(*engine));
     }
     std::shared_ptr<TheDataManager::ThePlayerData> saved() {
         std::ifstream in(savePath(), std::ios::binary);
@@ -88,75 +77,48 @@ TEST_F(Slice, TheTypicalEventFromTouchToFile) {
     EXPECT_TRUE(find("/Room2/Group/r2_cabinet/KeyInLock")->activeSelf());
 
     // Two more, to see the bar's order come back.
-    tap("/Room2/Group/r2_cabinet/Open/Inside/r2_key_main");
+    tap("/Room2/Group/r2_cabinet/Open/Inside/r2_key_back");
     press("buGoToNextRoom");
     tap("/Room3/Group/r3_nightstand");
     tap("/Room3/Group/r3_nightstand");
     tap("/Room3/Group/r3_nightstand/Open/Inside/r3_key_closet");
     press("buBack");
-    ASSERT_EQ(bar(), (std::vector<std::string>{"r2_key_main", "r3_key_closet"}));
+    ASSERT_EQ(bar(), (std::vector<std::string>{"r2_key_back", "r3_key_closet"}));
     press("buGoToPreRoom");  // a save point
 
     continueGame();
-    EXPECT_EQ(bar(), (std::vector<std::string>{"r2_key_main", "r3_key_closet"}));
+    EXPECT_EQ(bar(), (std::vector<std::string>{"r2_key_back", "r3_key_closet"}));
     EXPECT_EQ(engine->Find("/Room1/Group/Dresser/r1_drawer_bottom/Open/Inside/r1_key_cabinet"), nullptr);
     EXPECT_TRUE(open("/Room1/Group/Dresser/r1_drawer_bottom"));
     rooms().GetRoom(ROOM::room_2)->Active(true);
     frames(1);
     EXPECT_TRUE(open("/Room2/Group/r2_cabinet"));
     EXPECT_TRUE(find("/Room2/Group/r2_cabinet/KeyInLock")->activeSelf());
-    EXPECT_EQ(engine->Find("/Room2/Group/r2_cabinet/Open/Inside/r2_key_main"), nullptr);
+    EXPECT_EQ(engine->Find("/Room2/Group/r2_cabinet/Open/Inside/r2_key_back"), nullptr);
 }
 
-// The whole slice, from a new game to the ending, the way a player walks it.
+// The whole house, from a new game to the ending along the shipped walkthrough: the main door
+// refuses the player until the key of the last puzzle, and the file written on the way out holds
+// every item but the book and the torn page as used.
 TEST_F(Slice, PlayableFromTheMenuToTheEnding) {
-    newGame();
+    run();
+    hhtest::Walk walk;
+    ASSERT_TRUE(walk.to(*engine, "house"));
     tap("/Room1/Group/r1_main_door");
     EXPECT_EQ(screen().thisUIManager.txtTextInfo->text, "Locked");
-    tap("/Room1/Group/Dresser/r1_drawer_top");
-    tap("/Room1/Group/Dresser/r1_drawer_bottom");
-    tap("/Room1/Group/Dresser/r1_drawer_bottom/Open/Inside/r1_key_cabinet");
-
-    press("buGoToNextRoom");
-    tap("/Room2/Group/r2_cupboard");
-    tap("/Room2/Group/Desk/r2_desk_drawer");
-    select("r1_key_cabinet");
-    tap("/Room2/Group/r2_cabinet");
-    tap("/Room2/Group/r2_cabinet/Open/Inside/r2_key_main");
-
-    press("buGoToNextRoom");
-    ASSERT_EQ(rooms().CURRENT_ROOM()->eRoom, ROOM::room_3);
-    tap("/Room3/Group/r3_nightstand");
-    tap("/Room3/Group/r3_nightstand");
-    tap("/Room3/Group/r3_nightstand/Open/Inside/r3_key_closet");
-    press("buBack");
-    select("r3_key_closet");
-    tap("/Room3/Group/r3_door_closet");
-    ASSERT_TRUE(open("/Room3/Group/r3_door_closet"));
-    tap("/Room3/Group/r3_door_closet");
-    ASSERT_EQ(rooms().CURRENT_ROOM()->eRoom, ROOM::room_4);
-
-    tap("/Room4/Group/r4_box");
-    tap("/Room4/Group/r4_box/Open/Inside/r4_handle_door");
-    press("buGoToPreRoom");
-    press("buGoToNextRoom");
-    ASSERT_EQ(rooms().CURRENT_ROOM()->eRoom, ROOM::room_1);
-    ASSERT_EQ(bar(), (std::vector<std::string>{"r2_key_main", "r4_handle_door"}));
-
-    select("r2_key_main");
-    tap("/Room1/Group/r1_main_door");
     EXPECT_FALSE(open("/Room1/Group/r1_main_door"));
-    select("r4_handle_door");
-    tap("/Room1/Group/r1_main_door");
-    EXPECT_TRUE(open("/Room1/Group/r1_main_door"));
-    EXPECT_EQ(engine->activeSceneName(), "Gameplay");
-    tap("/Room1/Group/r1_main_door");
+
+    ASSERT_TRUE(walk.to(*engine, "hall_again"));
+    ASSERT_EQ(bar(), (std::vector<std::string>{"r6_mainbook", "r8_page_torn", "gate_key_main"}));
+    ASSERT_TRUE(walk.to(*engine));
+    EXPECT_EQ(engine->activeSceneName(), "End");
     auto onDisk = saved();
     ASSERT_NE(onDisk, nullptr);
     EXPECT_TRUE(onDisk->GetStatus("r1_main_door"));
-    EXPECT_EQ(onDisk->ListPlayerUsedCollectionItemID,
-              (std::vector<std::string>{"r1_key_cabinet", "r3_key_closet", "r2_key_main", "r4_handle_door"}));
-    waitForScene("End");
+    EXPECT_EQ(onDisk->ListPlayerCollectionItemID, (std::vector<std::string>{"r6_mainbook", "r8_page_torn"}));
+    ASSERT_EQ(onDisk->ListPlayerUsedCollectionItemID.size(), 38u);
+    EXPECT_EQ(onDisk->ListPlayerUsedCollectionItemID.front(), "r1_key_cabinet");
+    EXPECT_EQ(onDisk->ListPlayerUsedCollectionItemID.back(), "gate_key_main");
 }
 
 }  // namespace

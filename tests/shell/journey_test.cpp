@@ -4,6 +4,7 @@
 
 #include "game/popups/settings/Setting.h"
 #include "shell_support.h"
+#include "support/walk.h"
 
 namespace {
 
@@ -28,15 +29,9 @@ bool closeWithBack(Game& g) {
 TEST(Journey, NewGameFilmHouseSettingsMenuContinueQuit) {
     Game g;
     g.start();
-    g.seconds(2.5);
-    g.tap(kMenu + "/UI/buNewGame");
-    ASSERT_TRUE(g.reachScene("Trailer"));
-    ASSERT_TRUE(settled(g));
-    g.seconds(1);
-    g.tap("/FilmCanvas/SafeArea/buSkip");
-    ASSERT_TRUE(g.reachScene("Gameplay"));
-    ASSERT_TRUE(settled(g));
-    g.seconds(0.5);
+    // Menu, new game, the film skipped: the shipped walkthrough, up to the first visit's help.
+    hhtest::Walk walk;
+    ASSERT_TRUE(walk.to(*g.engine, "first_visit"));
     // Whatever the house shows on a first visit (how to play) is closed with the back key.
     ASSERT_TRUE(closeWithBack(g)) << "the back key leaves a popup open";
 
@@ -52,14 +47,12 @@ TEST(Journey, NewGameFilmHouseSettingsMenuContinueQuit) {
     ASSERT_TRUE(g.until([&] { return g.entered("Menu") == 2u; }));
     ASSERT_TRUE(settled(g));
     EXPECT_FALSE(g.showing(POP_UP::setting));
-    g.seconds(2.5);
+    ASSERT_TRUE(hhtest::Walk("until @/MenuCanvas/SafeArea/UI/buContinue\n").to(*g.engine));
     // The game has been into the house: continue is lit and leads back there.
     EXPECT_FALSE(g.record()->IS_FIRSTTME());
     EXPECT_EQ(g.get<eng::Image>(kMenu + "/UI/buContinue")->color, eng::Color::white());
-    g.tap(kMenu + "/UI/buContinue");
-    ASSERT_TRUE(g.until([&] { return g.entered("Gameplay") == 2u; }));
-    ASSERT_TRUE(settled(g));
-    g.seconds(0.5);
+    ASSERT_TRUE(hhtest::ContinueIntoTheHouse(*g.engine));
+    EXPECT_EQ(g.entered("Gameplay"), 2u);
     ASSERT_TRUE(closeWithBack(g)) << "the back key leaves a popup open";
 
     g.tap("/HUD/Panel/buSetting");

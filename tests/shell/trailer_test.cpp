@@ -3,6 +3,7 @@
 
 #include "game/shell/MainCode_Film.h"
 #include "shell_support.h"
+#include "support/walk.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using SOUND = TheAudioManager::SoundManager::SOUND;
 // A new game from the menu, up to the film's first frame behind the loading screen.
 void toTheFilm(Game& g) {
     g.start();
-    g.seconds(2.5);
+    ASSERT_TRUE(hhtest::Walk("until @/MenuCanvas/SafeArea/UI/buNewGame\n").to(*g.engine));
     g.tap(kMenu + "/UI/buNewGame");
     ASSERT_TRUE(g.reachScene("Trailer"));
 }

@@ -24,7 +24,7 @@ HALL_WALL = ((300, 150), (0x1B, 0x17, 0x20))
 MAIN_DOOR = ((600, 300), (0x3B, 0x2A, 0x22))
 NEXT_BUTTON = ((1055, 625), (0x3A, 0x31, 0x40))
 BAR_FRAME = ((1215, 560), (0x12, 0x0F, 0x16))            # the bar's frame below its slots
-SLOT_ICONS = [((1190, 125), (0x8A, 0x8F, 0x98)),         # slot 0: the main door key, taken first
+SLOT_ICONS = [((1190, 125), (0x8A, 0x8F, 0x98)),         # slot 0: the iron key, taken first
               ((1190, 235), (0xB0, 0x7A, 0x4A))]         # slot 1: the closet key
 EMPTY_SLOT = ((1190, 345), (0x24, 0x1C, 0x2A))           # slot 2: an empty frame
 DRAWER = (220, 465)                                       # the hall dresser's top drawer
@@ -69,7 +69,7 @@ def test_room_with_hud(app, work, folder):
         w.not_blank(game, shot)
         w.check_colours(game, shot, [("hall wall", *HALL_WALL), ("main door", *MAIN_DOOR),
                                      ("next-room button", *NEXT_BUTTON), ("inventory bar frame", *BAR_FRAME),
-                                     ("main door key in slot 0", *SLOT_ICONS[0]),
+                                     ("iron key in slot 0", *SLOT_ICONS[0]),
                                      ("closet key in slot 1", *SLOT_ICONS[1]), ("empty slot 2", *EMPTY_SLOT)])
         rooms = [e.get("room") for e in game.events("room")]
         if not rooms or rooms[-1] != "room_1":
