@@ -105,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
              "the prefab's root; 'scene:/Room3' names an object of the scene)"},
             true},
         DamageCase{"a copy of room_4 as a second room: an unlisted room, a repeated status id and pick-up",
-                   {{"scenes/Gameplay.json", R"("room_4", "hud")", R"("room_4", "room_4b", "hud")"},
+                   {{"scenes/Gameplay.json", R"("room_evil_gate", "hud")", R"("room_evil_gate", "room_4b", "hud")"},
                     {"scenes/Gameplay/room_4b.json", R"("name": "Room4")", R"("name": "Room4b")",
                      "scenes/Gameplay/room_4.json"},
-                    {"scenes/Gameplay/room_4b.json", R"("eRoom": "room_4")", R"("eRoom": "room_5")"}},
+                    {"scenes/Gameplay/room_4b.json", R"("eRoom": "room_4")", R"("eRoom": "room_box_c")"}},
                    {"content/scenes/Gameplay/room_4b.json: /objects/0/set/Room: the room /Room4b is not in "
                     "LIST_ROOM of /RoomManager",
                     "content/scenes/Gameplay/room_4b.json: " + kRoom4Box +
@@ -171,19 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
             true},
         DamageCase{"a catalogue item placed nowhere",
                    {{"scenes/Gameplay/room_4.json",
-                     R"({ "prefab": "r4_handle_door", "position": [0.4, 0.1] })", ""}},
-                   {"/thisGameCollectedItemManager/_list/3: the catalogue item 'r4_handle_door' is placed in "
+                     R"({ "prefab": "r4_handle_door", "position": [0.4, 0.1] },)", ""}},
+                   {"/thisGameCollectedItemManager/_list/11: the catalogue item 'r4_handle_door' is placed in "
                     "no scene"},
                    false},
         DamageCase{
             "a pick-up and a lock's item missing from the catalogue",
-            {{"scenes/Menu.json", R"(, "prefab:r4_handle_door" ])", " ]"}},
+            {{"scenes/Menu.json", R"( "prefab:r4_handle_door",)", ""}},
             {"content/scenes/Gameplay/room_4.json: " + kRoom4Box +
                  "/edit/Open/Inside/children/0/set/CollectedItem/strId: the pick-up 'r4_handle_door' is not "
                  "in the item "
                  "catalogue",
-             "content/scenes/Gameplay/room_1.json: "
-             "/objects/0/edit/Group/children/0/set/ItemElementManager/ListElement/1/"
+             "content/scenes/Gameplay/room_4.json: "
+             "/objects/0/edit/Group/children/3/set/ItemElementManager/ListElement/1/"
              "thisCollectionItem: the lock accepts 'r4_handle_door', which is not in the item catalogue"},
             false},
         DamageCase{"an unknown sprite name",
@@ -216,7 +216,8 @@ TEST(DamagedContent, ARoomInAPrefabNamesTheScenesRoomsWithScenePaths) {
     const size_t to = room4.rfind("\n  ]");
     ASSERT_NE(from, std::string::npos);
     std::string object = room4.substr(from, to - from);
-    object.replace(object.find(R"("/Room3")"), 8, R"("scene:/Room3")");
+    for (size_t at = object.find(R"("/Room)"); at != std::string::npos; at = object.find(R"("/Room)", at + 8))
+        object.replace(at, 2, R"("scene:/)");
     d.write("content/prefabs/house/Closet.json", object);
     d.write("content/scenes/Gameplay/room_4.json", R"({"objects": [{"prefab": "house/Closet"}]})");
     eng::EngineConfig cfg;
