@@ -173,8 +173,8 @@ public:
     std::vector<AnimState> states;
 
     void SetBool(const std::string& name, bool v) { parameters[name] = v; }
-    void SetTrue(std::string name) { parameters[name] = true; }
-    void SetFalse(std::string name) { parameters[name] = false; }
+    void SetTrue(const std::string& name) { parameters[name] = true; }
+    void SetFalse(const std::string& name) { parameters[name] = false; }
     bool GetBool(const std::string& name) const;
     const std::string& currentState() const { return current_; }
 

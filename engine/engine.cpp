@@ -94,6 +94,7 @@ void Engine::adopt(std::unique_ptr<GameObject> obj, GameObject* parent) {
 void Engine::adoptAll(std::vector<std::unique_ptr<GameObject>> trees) {
     // Every object of a loaded scene exists before the first creation hook runs.
     std::vector<GameObject*> placed;
+    placed.reserve(trees.size());
     for (auto& t : trees) placed.push_back(place(std::move(t), nullptr));
     for (GameObject* o : placed)
         if (o->alive() && !o->pendingDestroy_) activateTree(o);

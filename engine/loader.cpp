@@ -22,7 +22,8 @@ namespace eng {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-struct SceneDocument::Impl {
+// clang-tidy takes the members' implicit moves for throwing; nlohmann::json moves without throwing.
+struct SceneDocument::Impl {  // NOLINT(bugprone-exception-escape)
     json root;
     // A scene made of several files: the parts in their declared order, after the main file's own
     // objects.

@@ -52,7 +52,8 @@ class Object {
 public:
     Object() : life_(std::make_shared<bool>(true)) {}
     Object(const Object&) : life_(std::make_shared<bool>(true)) {}
-    Object& operator=(const Object&) { return *this; }
+    // An object keeps its own life token whatever it is assigned from, so there is nothing to copy.
+    Object& operator=(const Object&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
     virtual ~Object() { *life_ = false; }
     const LifeToken& lifeToken() const { return life_; }
     // The same as the token, kept beside the object: the frame asks every component each frame.

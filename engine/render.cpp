@@ -159,7 +159,8 @@ void Engine::routePointer() {
         PointerEvent ev{screen, pressCamera_ ? pressCamera_->ScreenToWorldPoint(screen) : screen, pressCamera_};
         std::vector<Component*> comps;
         for (auto& c : o->components()) comps.push_back(c.get());
-        auto life = o->lifeToken();
+        // A copy, not a reference: a handler may destroy the object, and the token must outlive it.
+        auto life = o->lifeToken();  // NOLINT(performance-unnecessary-copy-initialization)
         for (Component* c : comps) {
             if (!*life) return;
             if (c->alive() && c->isActiveAndEnabled()) (c->*member)(ev);

@@ -167,7 +167,7 @@ void Prefs::DeleteAll() { values_.clear(); dirty_ = true; }
 bool Prefs::Save() {
     if (file_.empty() || !dirty_) return true;
     nlohmann::json j = nlohmann::json::object();
-    for (auto& [k, v] : values_) std::visit([&](auto& x) { j[k] = x; }, v);
+    for (auto& [k, v] : values_) std::visit([&j, &key = k](auto& x) { j[key] = x; }, v);
     // Text that is not UTF-8 is replaced rather than thrown on: a preference never stops the game.
     const FileWriteResult written =
         WriteFileAtomically(file_, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
@@ -292,6 +292,7 @@ void Engine::openURL(const std::string& url) {
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     std::vector<std::string> env = ChildEnvironment(environ);
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
     posix_spawn_file_actions_t fa;

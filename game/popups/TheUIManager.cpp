@@ -119,7 +119,7 @@ void TheUIManager::UpdateCameraForUICanvas(eng::Camera* _camera) {
     canvas->sortingOrder = kGlobalUiSortingOrder;
 }
 
-void TheUIManager::OpenLink(std::string _link) {
+void TheUIManager::OpenLink(const std::string& _link) {
     if (_link.empty()) return;  // nothing to open
     eng::App::OpenURL(_link);
 }

@@ -47,7 +47,7 @@ class TheUIManager : public MySingleton<TheUIManager>, private SceneSwitchHost {
     void UpdateCameraForUICanvas();
     void UpdateCameraForUICanvas(eng::Camera* _camera);
     // Opens an address with the platform's URL opener (browser or store app).
-    void OpenLink(std::string _link);
+    void OpenLink(const std::string& _link);
 
     // Shortcut of SCENE_MANAGER.OpenScene, for buttons.
     void OpenScene(MySceneManager::SCENE _eScene) { SCENE_MANAGER.OpenScene(_eScene); }
