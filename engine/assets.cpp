@@ -1,10 +1,14 @@
 #include "engine/assets.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include "engine/content_file.h"
 #include "engine/loader.h"
@@ -63,7 +67,90 @@ struct Reader {
     }
 };
 
+// A length attribute in user units: "512", "512px", "512.5". Percentages and physical units mean
+// nothing to a drawing made for pixels.
+bool svgLength(const char* text, float& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    const float v = std::strtof(text, &end);
+    if (end == text || !(v > 0) || !std::isfinite(v)) return false;
+    const std::string unit(end);
+    if (!unit.empty() && unit != "px") return false;
+    out = v;
+    return true;
+}
+
 }  // namespace
+
+bool svgDesignSize(const std::string& text, Vec2& size, std::string& error) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size());
+    if (!res) {
+        error = std::string("not an SVG document (") + res.description() + ")";
+        return false;
+    }
+    const pugi::xml_node root = doc.document_element();
+    if (std::string(root.name()) != "svg") {
+        error = "not an SVG document (its root is <" + std::string(root.name()) + ">)";
+        return false;
+    }
+    float w = 0, h = 0;
+    if (svgLength(root.attribute("width").value(), w) && svgLength(root.attribute("height").value(), h)) {
+        size = {w, h};
+        return true;
+    }
+    std::istringstream vb(root.attribute("viewBox").value());
+    float x = 0, y = 0;
+    std::string token;
+    std::vector<float> nums;
+    while (vb >> token) {
+        for (char& c : token)
+            if (c == ',') c = ' ';
+        std::istringstream part(token);
+        float v;
+        while (part >> v) nums.push_back(v);
+    }
+    if (nums.size() == 4 && nums[2] > 0 && nums[3] > 0) {
+        x = nums[2];
+        y = nums[3];
+        size = {x, y};
+        return true;
+    }
+    error = "the SVG names no size (width and height in px, or a viewBox)";
+    return false;
+}
+
+bool prepareSvg(const std::string& text, Vec2& size, std::string& out, std::string& error) {
+    if (!svgDesignSize(text, size, error)) return false;
+    pugi::xml_document doc;
+    doc.load_buffer(text.data(), text.size());
+    pugi::xml_node root = doc.document_element();
+    // The rasteriser keeps a drawing's aspect; sprites are stretched to their box like every other
+    // sprite, so the root gets a viewBox of its design size, no aspect to keep, and the size to
+    // draw at in front of everything else (see svgAtSize).
+    if (!root.attribute("viewBox")) {
+        char vb[96];
+        std::snprintf(vb, sizeof vb, "0 0 %g %g", static_cast<double>(size.x), static_cast<double>(size.y));
+        root.append_attribute("viewBox") = vb;
+    }
+    root.remove_attribute("width");
+    root.remove_attribute("height");
+    root.remove_attribute("preserveAspectRatio");
+    root.append_attribute("preserveAspectRatio") = "none";
+    std::ostringstream o;
+    root.print(o, "", pugi::format_raw);
+    out = o.str();
+    if (out.compare(0, 4, "<svg") != 0) {
+        error = "not an SVG document";
+        return false;
+    }
+    return true;
+}
+
+std::string svgAtSize(const std::string& prepared, int width, int height) {
+    return "<svg width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"" +
+           prepared.substr(4);
+}
 
 void Assets::load(const std::string& contentDir) {
     dir_ = contentDir;
@@ -78,18 +165,30 @@ void Assets::load(const std::string& contentDir) {
             const json& d = *it;
             if (it.key() == "comment") continue;
             if (!d.is_object()) r.fail(path, "expected a sprite definition object");
-            r.onlyKeys(d, {"shape", "size", "pixelsPerUnit", "fill", "outline", "outlineWidth", "cornerRadius", "text",
-                           "fontSize", "textColor", "file"}, path);
+            r.onlyKeys(d,
+                       {"shape", "size", "pixelsPerUnit", "fill", "outline", "outlineWidth", "cornerRadius",
+                        "text", "fontSize", "textColor", "file", "detail"},
+                       path);
             auto s = std::make_unique<Sprite>();
             s->name = it.key();
             const std::string shape = d.contains("shape") ? r.str(d, "shape", path) : "rect";
-            if (shape == "rect") s->shape = Sprite::Shape::Rect;
-            else if (shape == "roundrect") s->shape = Sprite::Shape::RoundRect;
-            else if (shape == "circle") s->shape = Sprite::Shape::Circle;
-            else if (shape == "triangle") s->shape = Sprite::Shape::Triangle;
-            else if (shape == "text") s->shape = Sprite::Shape::Text;
-            else if (shape == "file") s->shape = Sprite::Shape::File;
-            else r.fail(path + "/shape", "unknown shape '" + shape + "' (rect, roundrect, circle, triangle, text, file)");
+            if (shape == "rect")
+                s->shape = Sprite::Shape::Rect;
+            else if (shape == "roundrect")
+                s->shape = Sprite::Shape::RoundRect;
+            else if (shape == "circle")
+                s->shape = Sprite::Shape::Circle;
+            else if (shape == "triangle")
+                s->shape = Sprite::Shape::Triangle;
+            else if (shape == "text")
+                s->shape = Sprite::Shape::Text;
+            else if (shape == "file")
+                s->shape = Sprite::Shape::File;
+            else if (shape == "svg")
+                s->shape = Sprite::Shape::Svg;
+            else
+                r.fail(path + "/shape",
+                       "unknown shape '" + shape + "' (rect, roundrect, circle, triangle, text, file, svg)");
             s->size = r.vec(d, "size", s->size, path);
             if (s->size.x <= 0 || s->size.y <= 0 || s->size.x > 8192 || s->size.y > 8192)
                 r.fail(path + "/size", "a size between 1 and 8192 pixels");
@@ -103,7 +202,29 @@ void Assets::load(const std::string& contentDir) {
             s->fontSize = r.num(d, "fontSize", s->fontSize, path);
             s->textColor = r.color(d, "textColor", s->textColor, path);
             s->file = r.str(d, "file", path);
-            if (s->shape == Sprite::Shape::File && s->file.empty()) r.fail(path, "a file sprite needs 'file'");
+            if (s->shape == Sprite::Shape::File && s->file.empty())
+                r.fail(path, "a file sprite needs 'file'");
+            if (s->shape == Sprite::Shape::Svg) {
+                // Read now, so a missing or broken drawing stops the game at start-up with its
+                // name, and a headless run knows every size without rasterising anything.
+                if (s->file.empty()) r.fail(path, "an svg sprite needs 'file'");
+                std::string file, error;
+                std::vector<uint8_t> bytes;
+                if (!resolveContentFile(contentDir, s->file, file, error)) r.fail(path + "/file", error);
+                if (!readFileBytes(file, bytes, error, 8u << 20))
+                    r.fail(path + "/file",
+                           "cannot read " + s->file + " (" + error.substr(error.rfind(": ") + 2) + ")");
+                const std::string raw(bytes.begin(), bytes.end());
+                auto text = std::make_shared<std::string>();
+                Vec2 design;
+                if (!prepareSvg(raw, design, *text, error)) r.fail(path + "/file", s->file + ": " + error);
+                if (!d.contains("size")) s->size = design;
+                if (s->size.x > 8192 || s->size.y > 8192)
+                    r.fail(path + "/file", s->file + ": larger than 8192 pixels");
+                s->svg = std::move(text);
+                s->detail = r.num(d, "detail", 1, path);
+                if (!(s->detail >= 0.1f && s->detail <= 1)) r.fail(path + "/detail", "between 0.1 and 1");
+            }
             addSprite(std::move(s));
         }
     }
@@ -117,19 +238,30 @@ void Assets::load(const std::string& contentDir) {
             const json& d = *it;
             if (it.key() == "comment") continue;
             if (!d.is_object()) r.fail(path, "expected a sound definition object");
-            r.onlyKeys(d, {"wave", "frequency", "frequencyEnd", "duration", "volume", "attack", "decay", "sustain",
-                           "release", "notes", "file"}, path);
+            r.onlyKeys(d,
+                       {"wave", "frequency", "frequencyEnd", "duration", "volume", "attack", "decay",
+                        "sustain", "release", "notes", "file"},
+                       path);
             auto c = std::make_unique<AudioClip>();
             c->name = it.key();
             c->contentDir = contentDir;
-            const std::string wave = d.contains("wave") ? r.str(d, "wave", path) : (d.contains("file") ? "file" : "sine");
-            if (wave == "sine") c->wave = AudioClip::Wave::Sine;
-            else if (wave == "square") c->wave = AudioClip::Wave::Square;
-            else if (wave == "saw") c->wave = AudioClip::Wave::Saw;
-            else if (wave == "triangle") c->wave = AudioClip::Wave::Triangle;
-            else if (wave == "noise") c->wave = AudioClip::Wave::Noise;
-            else if (wave == "file") c->wave = AudioClip::Wave::File;
-            else r.fail(path + "/wave", "unknown wave '" + wave + "' (sine, square, saw, triangle, noise, file)");
+            const std::string wave =
+                d.contains("wave") ? r.str(d, "wave", path) : (d.contains("file") ? "file" : "sine");
+            if (wave == "sine")
+                c->wave = AudioClip::Wave::Sine;
+            else if (wave == "square")
+                c->wave = AudioClip::Wave::Square;
+            else if (wave == "saw")
+                c->wave = AudioClip::Wave::Saw;
+            else if (wave == "triangle")
+                c->wave = AudioClip::Wave::Triangle;
+            else if (wave == "noise")
+                c->wave = AudioClip::Wave::Noise;
+            else if (wave == "file")
+                c->wave = AudioClip::Wave::File;
+            else
+                r.fail(path + "/wave",
+                       "unknown wave '" + wave + "' (sine, square, saw, triangle, noise, file)");
             c->frequency = r.num(d, "frequency", c->frequency, path);
             c->frequencyEnd = r.num(d, "frequencyEnd", 0, path);
             c->duration = r.num(d, "duration", c->duration, path);
@@ -140,7 +272,8 @@ void Assets::load(const std::string& contentDir) {
             c->sustain = r.num(d, "sustain", c->sustain, path);
             c->release = r.num(d, "release", c->release, path);
             c->file = r.str(d, "file", path);
-            if (c->wave == AudioClip::Wave::File && c->file.empty()) r.fail(path, "a file sound needs 'file'");
+            if (c->wave == AudioClip::Wave::File && c->file.empty())
+                r.fail(path, "a file sound needs 'file'");
             if (d.contains("notes")) {
                 const json& n = d["notes"];
                 if (!n.is_array()) r.fail(path + "/notes", "expected a list of [frequency, seconds]");
@@ -165,7 +298,11 @@ const AudioClip* Assets::clip(const std::string& name) const {
     return it == clips_.end() ? nullptr : it->second.get();
 }
 
-void Assets::addSprite(std::unique_ptr<Sprite> s) { sprites_[s->name] = std::move(s); }
-void Assets::addClip(std::unique_ptr<AudioClip> c) { clips_[c->name] = std::move(c); }
+void Assets::addSprite(std::unique_ptr<Sprite> s) {
+    sprites_[s->name] = std::move(s);
+}
+void Assets::addClip(std::unique_ptr<AudioClip> c) {
+    clips_[c->name] = std::move(c);
+}
 
 }  // namespace eng

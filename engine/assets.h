@@ -1,7 +1,7 @@
 #pragma once
 // Sprite and sound definitions from the content folder. Sprites are shapes or text that a backend
-// draws into a texture once (or a PNG file); clips are synthesized tones, noises and envelopes (or
-// WAV files made for this game).
+// draws into a texture once, PNG files, or SVG drawings rasterised at the size shown; clips are synthesized
+// tones, noises and envelopes (or WAV files made for this game).
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,7 +13,7 @@
 namespace eng {
 
 struct Sprite {
-    enum class Shape { Rect, RoundRect, Circle, Triangle, Text, File };
+    enum class Shape { Rect, RoundRect, Circle, Triangle, Text, File, Svg };
     std::string name;
     Shape shape = Shape::Rect;
     Vec2 size{100, 100};        // pixels
@@ -22,40 +22,54 @@ struct Sprite {
     Color outline = Color::clear();
     float outlineWidth = 0;
     float cornerRadius = 0;
-    std::string text;           // Shape::Text: drawn centred in the fill
+    std::string text;  // Shape::Text: drawn centred in the fill
     float fontSize = 32;
     Color textColor = Color::white();
-    std::string file;           // Shape::File: path below the content folder
+    std::string file;  // Shape::File and Shape::Svg: path below the content folder
+    // Shape::Svg: the drawing, read when the content loads (prepareSvg); a backend rasterises it
+    // at the size it is shown. Shared, so copies of the definition do not copy the document.
+    std::shared_ptr<const std::string> svg;
+    float detail = 1;  // Shape::Svg: raster resolution relative to the shown size (soft art may use less)
     Vec2 worldSize() const { return size / pixelsPerUnit; }
 };
 
 struct AudioClip {
     enum class Wave { Sine, Square, Saw, Triangle, Noise, File };
-    struct Note { float frequency = 440; float duration = 0.25f; };
+    struct Note {
+        float frequency = 440;
+        float duration = 0.25f;
+    };
     std::string name;
     Wave wave = Wave::Sine;
-    float frequency = 440;      // start frequency
-    float frequencyEnd = 0;     // 0 = constant; otherwise a linear sweep
-    float duration = 0.2f;      // seconds (ignored with notes: their sum)
+    float frequency = 440;   // start frequency
+    float frequencyEnd = 0;  // 0 = constant; otherwise a linear sweep
+    float duration = 0.2f;   // seconds (ignored with notes: their sum)
     float volume = 0.5f;
     float attack = 0.005f, decay = 0.05f, sustain = 0.7f, release = 0.05f;
-    std::vector<Note> notes;    // a melody of the same wave, each note with the envelope
-    std::string file;           // Wave::File: a WAV file below the content folder
+    std::vector<Note> notes;  // a melody of the same wave, each note with the envelope
+    std::string file;         // Wave::File: a WAV file below the content folder
     int sampleRate = 44100;
 
-    float length() const;       // seconds
+    float length() const;  // seconds
     // Mono samples in -1..1, made on first use; thread-safe.
     const std::vector<float>& samples() const;
-    std::string contentDir;     // set by the loader, for files
+    std::string contentDir;  // set by the loader, for files
 
-private:
+  private:
     mutable std::once_flag made_;
     mutable std::vector<float> samples_;
     mutable float fileLength_ = -1;
 };
 
+// The design size of an SVG document: its root's width and height (px or unitless), else its
+// viewBox. False with `error` set when the text is not an SVG document or names no size.
+bool svgDesignSize(const std::string& text, Vec2& size, std::string& error);
+// The document as kept in a sprite (`out`): sized by svgAtSize to any box, stretched to fill it.
+bool prepareSvg(const std::string& text, Vec2& size, std::string& out, std::string& error);
+std::string svgAtSize(const std::string& prepared, int width, int height);
+
 class Assets {
-public:
+  public:
     // Reads sprites.json and sounds.json of a content folder (both optional). Throws ContentError.
     void load(const std::string& contentDir);
     const Sprite* sprite(const std::string& name) const;
@@ -66,7 +80,7 @@ public:
     void addClip(std::unique_ptr<AudioClip> c);
     const std::string& contentDir() const { return dir_; }
 
-private:
+  private:
     std::string dir_;
     std::map<std::string, std::unique_ptr<Sprite>> sprites_;
     std::map<std::string, std::unique_ptr<AudioClip>> clips_;

@@ -32,6 +32,12 @@ struct DrawCmd {
     bool ui = false;                 // drawn by a canvas
 };
 
+// A sprite and the size in screen pixels it is about to be shown at.
+struct SpriteUse {
+    const Sprite* sprite = nullptr;
+    Vec2 size;
+};
+
 struct DrawList {
     Color clearColor = Color::black();
     std::vector<DrawCmd> cmds;
@@ -55,6 +61,8 @@ public:
     // Seconds of real time this frame took (the headless clock: a fixed step).
     virtual double frameDelta(int targetFrameRate) = 0;
     virtual void present(const DrawList& frame) = 0;
+    // A scene was built: the sprites it may show soon, at their sizes, to get ready off the frame.
+    virtual void prepare(const std::vector<SpriteUse>&) {}
     virtual void audio(const std::vector<AudioCommand>& commands) = 0;
     virtual void vibrate() {}
     virtual Vec2 screenSize() const = 0;

@@ -219,6 +219,9 @@ public:
     // ---- drawing and audio ----
     const DrawList& lastFrame() const { return drawList_; }
     void buildDrawList(DrawList& out);
+    // Every sprite the current scene may show (active or not yet) with the screen size each of its
+    // cameras or canvases would show it at, for the backend to get ready while the scene loads.
+    std::vector<SpriteUse> spriteUses() const;
     uint64_t playVoice(const AudioClip* clip, float volume, bool loop, const std::string& source);
     void stopVoice(uint64_t voice);
     void setVoiceVolume(uint64_t voice, float volume);

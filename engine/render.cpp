@@ -1,6 +1,7 @@
 // Building the frame's draw list, picking under the pointer, routing the pointer, and voices.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/components.h"
 #include "engine/engine.h"
@@ -398,6 +399,59 @@ void Engine::buildDrawList(DrawList& out) {
             }
         });
     }
+}
+
+std::vector<SpriteUse> Engine::spriteUses() const {
+    std::vector<Camera*> cams;
+    std::vector<std::pair<const SpriteRenderer*, GameObject*>> sprites;
+    std::vector<SpriteUse> out;
+    std::function<void(GameObject*)> walk = [&](GameObject* o) {
+        for (auto& c : o->components()) {
+            if (auto* cam = dynamic_cast<Camera*>(c.get()))
+                cams.push_back(cam);
+            else if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()); s && s->sprite)
+                sprites.push_back({s, o});
+            else if (auto* img = dynamic_cast<Image*>(c.get()); img && img->sprite) {
+                if (auto* rt = o->GetComponent<RectTransform>(); rt && o->GetComponentInParent<Canvas>()) {
+                    const Rect r = rt->screenRect();
+                    if (r.w > 0 && r.h > 0) out.push_back({img->sprite, {r.w, r.h}});
+                }
+            }
+        }
+        for (auto* ch : o->children()) walk(ch);
+    };
+    for (auto* r : roots_) walk(r);
+    // A sprite is got ready for each camera that would see it where it stands now: a room's own
+    // view and its close-ups, not every camera of the house.
+    for (auto& [s, o] : sprites) {
+        Vec2 size = (s->size.x > 0 || s->size.y > 0) ? s->size : s->sprite->worldSize();
+        const Vec2 sc = o->lossyScale();
+        size = Vec2{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)};
+        for (Camera* cam : cams) {
+            const Rect view = cam->pixelRect();
+            const float ppu = pixelsPerUnit(*cam);
+            const Vec2 px = size * ppu;
+            if (px.x <= 0 || px.y <= 0) continue;
+            const Vec2 c = cam->WorldToScreenPoint(o->position());
+            const float ext = std::max(px.x, px.y);
+            if (c.x + ext < view.x || c.x - ext > view.x + view.w || c.y + ext < view.y ||
+                c.y - ext > view.y + view.h)
+                continue;
+            out.push_back({s->sprite, px});
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const SpriteUse& a, const SpriteUse& b) {
+        if (a.sprite != b.sprite) return a.sprite < b.sprite;
+        if (a.size.x != b.size.x) return a.size.x < b.size.x;
+        return a.size.y < b.size.y;
+    });
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const SpriteUse& a, const SpriteUse& b) {
+                              return a.sprite == b.sprite && std::lround(a.size.x) == std::lround(b.size.x) &&
+                                     std::lround(a.size.y) == std::lround(b.size.y);
+                          }),
+              out.end());
+    return out;
 }
 
 // ---- voices ----

@@ -107,6 +107,7 @@ void Engine::activateScene(SceneLoad& load) {
     ++sceneHandle_;
     sceneName_ = load.name_;
     adoptAll(std::move(roots));
+    if (backend_) backend_->prepare(spriteUses());
     load.done_ = true;
     trace.emit("scene", {{"name", load.name_}});
 }

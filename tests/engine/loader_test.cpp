@@ -1,6 +1,8 @@
 // The content loader refuses bad content, naming the file, the JSON path and the problem.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/components.h"
 #include "engine/loader.h"
 #include "engine/registry.h"
@@ -400,6 +402,85 @@ TEST(Loader, BadSpritesFileStopsTheEngineCleanly) {
             << err.what();
     }
     EXPECT_EQ(eng::Engine::currentOrNull(), nullptr);  // no engine left pointing at the one that failed
+}
+
+}  // namespace
+
+namespace {
+
+// SVG sprites are read when the content loads: a bad reference stops the game with the sprite,
+// the key and the file, and a good one knows its size without being rasterised.
+struct SvgCase {
+    const char* what;
+    const char* sprite;  // the definition of "pic"
+    const char* message;
+};
+
+class SvgSprites : public ::testing::TestWithParam<SvgCase> {};
+
+TEST_P(SvgSprites, BadReferencesAreRefusedWithFileAndPath) {
+    hhtest::TempDir d;
+    d.write("content/art/ok.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32"/>)");
+    d.write("content/art/not.svg", "<html><body>no</body></html>");
+    d.write("content/art/broken.svg", "<svg width='10'");
+    d.write("content/art/nosize.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"/>)");
+    d.write("outside.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)");
+    std::filesystem::create_directories(d.path() + "/content/art/folder.svg");
+    d.write("content/sprites.json", std::string(R"({"pic": )") + GetParam().sprite + "}");
+    eng::EngineConfig cfg;
+    cfg.contentDir = d.path() + "/content";
+    try {
+        eng::Engine e(cfg);
+        FAIL() << "expected a content error";
+    } catch (const eng::ContentError& err) {
+        const std::string msg = err.what();
+        EXPECT_NE(msg.find("content/sprites.json: /pic"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(GetParam().message), std::string::npos) << msg;
+        EXPECT_EQ(msg.find(d.path()), std::string::npos) << "the machine's path leaked: " << msg;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, SvgSprites,
+    ::testing::Values(SvgCase{"missing", R"({"shape": "svg", "file": "art/gone.svg"})",
+                              "/file: cannot read art/gone.svg"},
+                      SvgCase{"a folder", R"({"shape": "svg", "file": "art/folder.svg"})",
+                              "/file: cannot read art/folder.svg"},
+                      SvgCase{"outside", R"({"shape": "svg", "file": "../outside.svg"})",
+                              "/file: \"../outside.svg\" leaves the content folder"},
+                      SvgCase{"absolute", R"({"shape": "svg", "file": "/etc/passwd"})",
+                              "is not a path below the content folder"},
+                      SvgCase{"no file", R"({"shape": "svg"})", "an svg sprite needs 'file'"},
+                      SvgCase{"not svg", R"({"shape": "svg", "file": "art/not.svg"})",
+                              "art/not.svg: not an SVG document (its root is <html>)"},
+                      SvgCase{"broken", R"({"shape": "svg", "file": "art/broken.svg"})",
+                              "art/broken.svg: not an SVG document"},
+                      SvgCase{"no size", R"({"shape": "svg", "file": "art/nosize.svg"})",
+                              "art/nosize.svg: the SVG names no size"},
+                      SvgCase{"detail", R"({"shape": "svg", "file": "art/ok.svg", "detail": 2})",
+                              "/pic/detail: between 0.1 and 1"}),
+    [](const ::testing::TestParamInfo<SvgCase>& p) {
+        std::string n = p.param.what;
+        for (char& c : n)
+            if (c == ' ') c = '_';
+        return n;
+    });
+
+TEST(Loader, SvgSpritesTakeTheirSizeFromTheDrawing) {
+    hhtest::TempDir d;
+    d.write("content/art/a.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64px" height="32"/>)");
+    d.write("content/art/b.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 120, 80"/>)");
+    d.write("content/sprites.json", R"({"a": {"shape": "svg", "file": "art/a.svg"},
+                                        "b": {"shape": "svg", "file": "art/b.svg"},
+                                        "c": {"shape": "svg", "file": "art/a.svg", "size": [10, 20]}})");
+    eng::Assets assets;
+    assets.load(d.path() + "/content");
+    ASSERT_NE(assets.sprite("a"), nullptr);
+    EXPECT_EQ(assets.sprite("a")->size, (eng::Vec2{64, 32}));
+    EXPECT_EQ(assets.sprite("b")->size, (eng::Vec2{120, 80}));
+    EXPECT_EQ(assets.sprite("c")->size, (eng::Vec2{10, 20}));
+    ASSERT_TRUE(assets.sprite("a")->svg);
+    EXPECT_NE(assets.sprite("a")->svg->find("<svg"), std::string::npos);
 }
 
 }  // namespace

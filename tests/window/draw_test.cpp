@@ -27,6 +27,15 @@ struct Rgba {
 // the target surface.
 class DrawTest : public ::testing::TestWithParam<bool> {
   protected:
+    // An SVG document as the content loader keeps it.
+    static std::shared_ptr<const std::string> prepared(const std::string& text) {
+        auto out = std::make_shared<std::string>();
+        Vec2 size;
+        std::string error;
+        EXPECT_TRUE(eng::prepareSvg(text, size, *out, error)) << error;
+        return out;
+    }
+
     static constexpr int W = 200, H = 100;
 
     void SetUp() override {
@@ -391,6 +400,55 @@ TEST_P(DrawTest, AnImageThatIsNotWhatItSaysDrawsThePlaceholderUndecoded) {
     EXPECT_NE(logged_[0].find("garbage.png: not a PNG file"), std::string::npos) << logged_[0];
     EXPECT_NE(logged_[1].find("huge.png: declares 16000x16000 pixels"), std::string::npos) << logged_[1];
     std::filesystem::remove_all(dir);
+}
+
+TEST_P(DrawTest, SvgSpritesAreRasterisedAtTheSizeShown) {
+    Sprite s;
+    s.name = "halves";
+    s.shape = Sprite::Shape::Svg;
+    s.size = {10, 10};
+    // Red left half, blue right half, with a gradient strip along the top.
+    s.svg = prepared(
+        R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><defs>)svg"
+        R"svg(<linearGradient id="g" x1="0%" y1="0%" x2="100%" y2="0%"><stop offset="0" stop-color="#000000"/>)svg"
+        R"svg(<stop offset="1" stop-color="#ffffff"/></linearGradient></defs>)svg"
+        R"svg(<rect x="0" y="0" width="5" height="10" fill="#ff0000"/><rect x="5" y="0" width="5" height="10" fill="#0000ff"/>)svg"
+        R"svg(<rect x="0" y="0" width="10" height="1" fill="url(#g)"/></svg>)svg");
+    // Made ready before the frame, at the size it will be shown.
+    draw_->prepare({{&s, {200, 100}}});
+    EXPECT_EQ(draw_->svgRasters(), 1u);
+    frame_.cmds = {quad(&s, {100, 50}, {200, 100})};
+    render();
+    EXPECT_EQ(draw_->svgRasters(), 1u);  // the frame drew what was ready
+    // Drawn at 200x100, not a 10x10 picture blown up: the halves meet in one pixel column.
+    EXPECT_TRUE(near(98, 50, {255, 0, 0, 255}, 4));
+    EXPECT_TRUE(near(101, 50, {0, 0, 255, 255}, 4));
+    EXPECT_TRUE(near(5, 5, {0, 0, 0, 255}, 24));
+    EXPECT_TRUE(near(194, 5, {255, 255, 255, 255}, 24));
+    EXPECT_GT(at(100, 5).r, 100);  // a gradient, not two flat colours
+    EXPECT_LT(at(100, 5).r, 160);
+    // A size close to one it has (a pulse) uses it; a much larger one (a close-up) gets its own.
+    frame_.cmds = {quad(&s, {100, 50}, {210, 104})};
+    render();
+    EXPECT_EQ(draw_->svgRasters(), 1u);
+    frame_.cmds = {quad(&s, {100, 50}, {400, 200})};
+    render();
+    EXPECT_EQ(draw_->svgRasters(), 2u);
+    EXPECT_TRUE(logged_.empty());
+}
+
+TEST_P(DrawTest, AnSvgThatCannotBeDrawnIsAPlaceholderSaidOnce) {
+    Sprite s;
+    s.name = "junk";
+    s.file = "art/junk.svg";
+    s.shape = Sprite::Shape::Svg;
+    s.svg = std::make_shared<const std::string>("<svg this is not a drawing at all");
+    frame_.cmds = {quad(&s, {100, 50}, {200, 100})};
+    render();
+    render();
+    EXPECT_TRUE(near(100, 50, {255, 0, 255, 255}));
+    ASSERT_EQ(logged_.size(), 1u);
+    EXPECT_NE(logged_[0].find("junk"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DrawTest, ::testing::Values(false, true),

@@ -20,17 +20,17 @@ SETUP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "rooms", 
 # Logical screen pixels of the hall (content/scenes/Gameplay.json: 100 pixels per world unit, the
 # camera on the room's centre) and of the heads-up canvas (1280x720, one unit a pixel).
 MENU_CONTINUE = (640, 330)
-HALL_WALL = ((300, 150), (0x1B, 0x17, 0x20))
-MAIN_DOOR = ((600, 300), (0x3B, 0x2A, 0x22))
-NEXT_BUTTON = ((1055, 625), (0x3A, 0x31, 0x40))
-BAR_FRAME = ((1215, 560), (0x12, 0x0F, 0x16))            # the bar's frame below its slots
-SLOT_ICONS = [((1190, 125), (0x8A, 0x8F, 0x98)),         # slot 0: the iron key, taken first
-              ((1190, 235), (0xB0, 0x7A, 0x4A))]         # slot 1: the closet key
-EMPTY_SLOT = ((1190, 345), (0x24, 0x1C, 0x2A))           # slot 2: an empty frame
+HALL_WALL = ((300, 150), (31, 23, 32))            # the dark hall wallpaper, left of the candle
+MAIN_DOOR = ((600, 300), (107, 73, 48))           # the door's upper panel
+NEXT_BUTTON = ((1055, 625), (50, 42, 55))         # the button's plate
+BAR_FRAME = ((1215, 500), (9, 7, 10))               # inside the bar below its slots
+SLOT_ICONS = [((1212, 153), (153, 158, 167)),      # slot 0: the iron key's shank, taken first
+              ((1212, 265), (151, 104, 61))]      # slot 1: the copper closet key's shank
+EMPTY_SLOT = ((1190, 345), (16, 13, 19))           # slot 2: an empty frame
 DRAWER = (220, 465)                                       # the hall dresser's top drawer
 DRAWER_FRONT = (170, 470)
-DRAWER_CLOSED = (0x4A, 0x38, 0x2C)
-DRAWER_OPEN = (0x1E, 0x16, 0x12)
+DRAWER_CLOSED = (103, 70, 46)                      # the drawer's lit front
+DRAWER_OPEN = (24, 18, 22)                         # the dark inside of the pulled-out drawer
 
 
 def set_up_game(app, work):

@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_test as w  # noqa: E402
 
 # Logical screen pixels of the shipped scenes (canvas 1280x720, one unit a pixel).
-BUTTON_FILL = (0x3A, 0x31, 0x40)
+BUTTON_FILL = (0x27, 0x20, 0x2C)     # the dark button plate halfway down (ui/button.svg)
 MENU_NEW_GAME = (640, 422)              # the button's centre
 MENU_NEW_GAME_FILL = (500, 422)         # inside the button, away from its caption
 MENU_SETTINGS = (420, 630)
@@ -40,10 +40,16 @@ def start(display, app, work, scene):
 
 def shown(game, point, colour, what, seconds=10):
     """Waits until `colour` is at `point` and returns that screenshot."""
+    last = [None]
+
     def ready():
         shot = game.display.screenshot()
-        return shot if w.near(game.pixel(shot, point), colour, 10) else None
-    return w.wait_for(what + " (stderr: " + game.stderr() + ")", ready, seconds)
+        last[0] = game.pixel(shot, point)
+        return shot if w.near(last[0], colour, 10) else None
+    try:
+        return w.wait_for(what, ready, seconds)
+    except w.Failure as e:
+        raise w.Failure(f"{e}: {point} is {last[0]}, expected {colour} (stderr: {game.stderr()})")
 
 
 def menu_ready(game):

@@ -228,6 +228,10 @@ class SdlBackend final : public Backend {
         return elapsed;
     }
 
+    void prepare(const std::vector<SpriteUse>& uses) override {
+        if (draw_) draw_->prepare(uses);
+    }
+
     void present(const DrawList& frame) override {
         draw_->draw(frame);
         SDL_RenderPresent(renderer_);

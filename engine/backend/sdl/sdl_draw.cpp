@@ -230,12 +230,42 @@ bool allOpaque(SDL_Surface* s) {
 
 }  // namespace
 
+SurfacePtr rasterizeSvg(const Sprite& s, int w, int h, std::string& error) {
+    w = std::clamp(w, 1, 4096);
+    h = std::clamp(h, 1, 4096);
+    if (!s.svg || s.svg->empty()) {
+        error = s.file + ": no drawing was read";
+        return placeholder(w, h);
+    }
+#if HH_HAVE_SDL_IMAGE
+    const std::string doc = svgAtSize(*s.svg, w, h);
+    SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), static_cast<int>(doc.size()));
+    SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!raw) {
+        error = s.file + ": " + SDL_GetError();
+        return placeholder(w, h);
+    }
+    SurfacePtr conv(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_FreeSurface(raw);
+    if (!conv || conv->w != w || conv->h != h) {
+        error = s.file + ": " + (conv ? "drawn at the wrong size" : SDL_GetError());
+        return placeholder(w, h);
+    }
+    return conv;
+#else
+    error = s.file + ": this build cannot draw SVG sprites (SDL2_image was not found)";
+    return placeholder(w, h);
+#endif
+}
+
 SurfacePtr rasterizeSprite(const Sprite& s, Fonts* fonts, const std::string& contentDir, std::string& error) {
     auto dim = [](float v) {
         return std::clamp(std::isfinite(v) ? static_cast<int>(std::lround(v)) : 1, 1, 4096);
     };
     const int w = dim(s.size.x), h = dim(s.size.y);
     if (s.shape == Sprite::Shape::File) return loadFile(s, contentDir, w, h, error);
+    if (s.shape == Sprite::Shape::Svg) return rasterizeSvg(s, w, h, error);
     SurfacePtr surf = newSurface(w, h);
     if (!surf) {
         error = SDL_GetError();
@@ -350,9 +380,63 @@ namespace {
 bool sameLook(const Sprite& a, const Sprite& b) {
     return a.shape == b.shape && a.size == b.size && a.fill == b.fill && a.outline == b.outline &&
            a.outlineWidth == b.outlineWidth && a.cornerRadius == b.cornerRadius && a.fontSize == b.fontSize &&
-           a.textColor == b.textColor && a.text == b.text && a.file == b.file && a.name == b.name;
+           a.textColor == b.textColor && a.text == b.text && a.file == b.file && a.name == b.name &&
+           a.svg == b.svg && a.detail == b.detail;
 }
 }  // namespace
+
+DrawListRenderer::Picture* DrawListRenderer::svgPicture(const Sprite* s, int w, int h) {
+    auto it = sprites_.find(s);
+    if (it != sprites_.end() && !sameLook(it->second.look, *s)) {
+        sprites_.erase(it);
+        it = sprites_.end();
+    }
+    if (it == sprites_.end()) {
+        it = sprites_.emplace(s, SpriteTex{}).first;
+        it->second.look = *s;
+    }
+    SpriteTex& e = it->second;
+    // Soft drawings (walls, glows) may be kept at a lower resolution and scaled up when drawn.
+    const float k = std::clamp(s->detail, 0.1f, 1.0f);
+    const int rw = std::clamp(static_cast<int>(std::lround(w * k)), 1, 4096);
+    const int rh = std::clamp(static_cast<int>(std::lround(h * k)), 1, 4096);
+    // A raster near the size asked for serves: a pulsing glow must not be redrawn every frame.
+    // Only one clearly too small for it (a close-up) makes a new one.
+    Picture* best = nullptr;
+    for (auto& p : e.sizes) {
+        if (p->w == rw && p->h == rh) return p->surf || p->tex ? p.get() : nullptr;
+        if (p->w >= rw * 0.9f && p->w <= rw * 1.6f && p->h >= rh * 0.9f && p->h <= rh * 1.6f &&
+            (!best || p->w < best->w))
+            best = p.get();
+    }
+    if (best) return best->surf || best->tex ? best : nullptr;
+    if (e.sizes.size() >= 8) e.sizes.erase(e.sizes.begin());  // the oldest size goes
+    std::string error;
+    SurfacePtr surf = rasterizeSvg(*s, rw, rh, error);
+    if (!error.empty() && log_ && !e.failed) log_("sprite " + s->name + ": " + error);
+    if (!error.empty()) e.failed = true;
+    auto pic = std::make_unique<Picture>();
+    ++svgRasters_;
+    if (surf) {
+        pic->w = surf->w;
+        pic->h = surf->h;
+        pic->opaque = allOpaque(surf.get());
+        pic->id = nextId_++;
+        pic->surf = std::move(surf);
+    }
+    e.sizes.push_back(std::move(pic));
+    Picture* p = e.sizes.back().get();
+    return p->surf ? p : nullptr;
+}
+
+void DrawListRenderer::prepare(const std::vector<SpriteUse>& uses) {
+    for (const SpriteUse& u : uses) {
+        if (!u.sprite || u.sprite->shape != Sprite::Shape::Svg) continue;
+        const int w = static_cast<int>(std::lround(u.size.x)), h = static_cast<int>(std::lround(u.size.y));
+        if (w <= 0 || h <= 0 || w > 4096 || h > 4096) continue;
+        if (Picture* p = svgPicture(u.sprite, w, h); p && !softwareTarget_) ensureTexture(*p);
+    }
+}
 
 DrawListRenderer::SpriteTex* DrawListRenderer::spriteTexture(const Sprite* s) {
     if (auto it = sprites_.find(s); it != sprites_.end()) {
@@ -624,9 +708,18 @@ void DrawListRenderer::drawSprite(const DrawCmd& c) {
         drawSolid(c);
         return;
     }
+    const SDL_FRect box{c.center.x - c.size.x / 2, c.center.y - c.size.y / 2, c.size.x, c.size.y};
+    if (c.sprite->shape == Sprite::Shape::Svg) {
+        const int w = static_cast<int>(std::lround(c.size.x)), h = static_cast<int>(std::lround(c.size.y));
+        if (w <= 0 || h <= 0) return;
+        Picture* p = svgPicture(c.sprite, std::min(w, 4096), std::min(h, 4096));
+        if (!p) return;
+        if (blitDirect(*p, c, box)) return;
+        if (ensureTexture(*p)) drawTexture(p->tex.get(), p->w, p->h, p->opaque, c, box);
+        return;
+    }
     SpriteTex* t = spriteTexture(c.sprite);
     if (!t) return;
-    const SDL_FRect box{c.center.x - c.size.x / 2, c.center.y - c.size.y / 2, c.size.x, c.size.y};
     if (blitDirect(*t, c, box)) return;
     if (ensureTexture(*t)) drawTexture(t->tex.get(), t->w, t->h, t->opaque, c, box);
 }

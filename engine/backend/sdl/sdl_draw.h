@@ -50,6 +50,10 @@ std::string findFont(const std::string& explicitPath, const std::string& content
 // cannot be read becomes a magenta square and `error` says why.
 SurfacePtr rasterizeSprite(const Sprite& s, Fonts* fonts, const std::string& contentDir, std::string& error);
 
+// An SVG sprite drawn at w x h pixels (its drawing stretched to the box). Never null: a drawing
+// that cannot be rasterised becomes a magenta square and `error` says why.
+SurfacePtr rasterizeSvg(const Sprite& s, int w, int h, std::string& error);
+
 class DrawListRenderer {
   public:
     // `softwareTarget`, for a software renderer: the surface it draws on (the window's surface, or
@@ -66,7 +70,12 @@ class DrawListRenderer {
     // Clears to the frame's colour and draws its commands in order (no present).
     void draw(const DrawList& frame);
 
+    // Rasterises the SVG sprites at the sizes they will be shown, ahead of the frames that show
+    // them (a scene load); other sprites are drawn on first use as before.
+    void prepare(const std::vector<SpriteUse>& uses);
+
     size_t spriteTextures() const { return sprites_.size(); }
+    size_t svgRasters() const { return svgRasters_; }
     size_t textTextures() const { return texts_.size(); }
     size_t cachedVariants() const { return variants_.size(); }
 
@@ -84,6 +93,9 @@ class DrawListRenderer {
         // What it was drawn from: a definition freed and another made at the same address (new
         // content, a test's fixture) must not be shown with the old picture.
         Sprite look;
+        // SVG sprites: one raster per size shown, kept.
+        std::vector<std::unique_ptr<Picture>> sizes;
+        bool failed = false;
     };
     struct TextTex : Picture {
         uint64_t lastUsed = 0;
@@ -105,6 +117,7 @@ class DrawListRenderer {
     };
 
     SpriteTex* spriteTexture(const Sprite* s);
+    Picture* svgPicture(const Sprite* s, int w, int h);
     TextTex* textTexture(const std::string& text, int px, int wrap, int align);
     bool ensureTexture(Picture& p);
     void setClip(const DrawCmd& c);
@@ -133,6 +146,7 @@ class DrawListRenderer {
     std::vector<int> indices_;
     uint64_t frame_ = 0;
     uint64_t nextId_ = 1;
+    size_t svgRasters_ = 0;
     bool clipOn_ = false;
     SDL_Rect clip_{};
     SDL_Surface* target_ = nullptr;  // this frame's software target, when it can be drawn on directly
