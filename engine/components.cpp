@@ -108,7 +108,8 @@ void ParticleBurst::Play() {
     particles_.reserve(particles_.size() + static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const float angle = rng.range(0.0f, 360.0f);
-        const float speed = rng.range(speedMin, speedMax);
+        // Speeds and sizes are the template's, grown or shrunk with its object like a sprite.
+        const float speed = rng.range(speedMin, speedMax) * std::fabs(gameObject()->lossyScale().x);
         particles_.push_back({origin, Vec2{speed, 0}.rotated(angle), 0});
     }
 }

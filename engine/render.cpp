@@ -186,6 +186,7 @@ void Engine::routePointer() {
                 if (o->GetComponent<Canvas>()) break;
             }
             if (pressButton_ && pressButton_->interactable) pressButton_->pressed_ = true;
+            if (pressScroll_) pressScroll_->BeginDrag();
         } else if (hit) {
             send(hit, &Component::OnPointerDown, pos);
         }
@@ -206,6 +207,11 @@ void Engine::routePointer() {
     }
     if (input.pointerUp) {
         if (alive() && pressCamera_) send(pressTarget_, &Component::OnPointerUp, pos);
+        if (pressScroll_ && pressScroll_->alive() && dragScrolled_) {
+            Canvas* cv = pressScroll_->gameObject()->GetComponentInParent<Canvas>();
+            const float k = cv ? cv->scaleFactor() : 1;
+            pressScroll_->EndDrag({(pos.x - pressStart_.x) / k, -(pos.y - pressStart_.y) / k});
+        }
         if (pressButton_ && pressButton_->alive()) {
             Button* b = pressButton_;
             const bool wasPressed = b->pressed_;
@@ -342,7 +348,7 @@ void Engine::buildDrawList(DrawList& out) {
                     d.kind = p->sprite ? DrawCmd::SpriteQuad : DrawCmd::SolidQuad;
                     d.sprite = p->sprite;
                     d.center = cam->WorldToScreenPoint(part.pos);
-                    d.size = Vec2{p->size, p->size} * ppu;
+                    d.size = Vec2{p->size, p->size} * ppu * std::fabs(o->lossyScale().x);
                     const Color a = p->startColor, b = p->endColor;
                     d.color = {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
                     d.clipped = true;

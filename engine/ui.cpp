@@ -1,5 +1,6 @@
 #include "engine/ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/components.h"
@@ -102,6 +103,34 @@ void Button::Click() {
 
 // ---- ScrollView ----
 
+int ScrollView::page() const {
+    RectTransform* c = content.get();
+    if (!c || !(pageWidth > 0)) return 0;
+    return std::max(0, static_cast<int>(std::lround(-c->object().localPosition().x / pageWidth)));
+}
+
+void ScrollView::BeginDrag() { dragStartPage_ = page(); }
+
+void ScrollView::EndDrag(Vec2 d) {
+    RectTransform* c = content.get();
+    if (!c || !horizontal || !(pageWidth > 0)) return;
+    // A short flick is enough to turn; the next page is never more than one away.
+    int target = dragStartPage_;
+    if (d.x < -pageWidth * 0.1f) target = dragStartPage_ + 1;
+    else if (d.x > pageWidth * 0.1f) target = dragStartPage_ - 1;
+    Vec2 p = c->object().localPosition();
+    const float want = -std::max(0, target) * pageWidth;
+    ScrollBy({want - p.x, 0});  // kept inside the content's travel: past the last page stays there
+}
+
+void ScrollView::OnEnable() {
+    RectTransform* c = content.get();
+    if (!c || !(pageWidth > 0)) return;
+    Vec2 p = c->object().localPosition();
+    ScrollBy({-p.x, 0});
+    dragStartPage_ = 0;
+}
+
 void ScrollView::ScrollBy(Vec2 d) {
     RectTransform* c = content.get();
     auto* own = GetComponent<RectTransform>();
@@ -170,6 +199,7 @@ HH_COMPONENT(ScrollView) {
     c.field("content", &ScrollView::content);
     c.field("horizontal", &ScrollView::horizontal);
     c.field("vertical", &ScrollView::vertical);
+    c.field("pageWidth", &ScrollView::pageWidth);
 }
 
 }  // namespace eng

@@ -91,7 +91,19 @@ public:
     Ref<RectTransform> content;
     bool horizontal = false;
     bool vertical = true;
+    // Above 0 (canvas units): the content is a row of pages this wide. A drag turns at most one
+    // page, settling on a whole page when released, and the view opens at the first page.
+    float pageWidth = 0;
     void ScrollBy(Vec2 canvasDelta);
+    void BeginDrag();
+    void EndDrag(Vec2 canvasDrag);  // the whole drag, from press to release
+    int page() const;               // the page shown (0 first), with pages
+
+protected:
+    void OnEnable() override;
+
+private:
+    int dragStartPage_ = 0;
 };
 
 }  // namespace eng

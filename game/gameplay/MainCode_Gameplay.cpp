@@ -130,7 +130,10 @@ void MainCode_Gameplay::Update() {
     eng::Canvas* canvas = thisUIManager.thisCanvas.get();
     eng::Camera* camera = canvas && canvas->renderCamera ? canvas->renderCamera.get() : eng::Camera::main();
     if (!camera) return;
-    effects->SetPos(camera->ScreenToWorldPoint(eng::Input::pointerPosition()));
+    // The rooms are laid out for a view 3.6 units high; a nearer camera would blow the effect up.
+    constexpr float kRoomViewSize = 3.6f;
+    const float scale = camera->orthographicSize > 0 ? camera->orthographicSize / kRoomViewSize : 1;
+    effects->SetPos(camera->ScreenToWorldPoint(eng::Input::pointerPosition()), scale);
 }
 
 void MainCode_Gameplay::SetButton(eng::Button* _bu) {

@@ -18,9 +18,12 @@ eng::GameObject* InputEffectManager::Get() {
     return copy;
 }
 
-void InputEffectManager::SetPos(eng::Vec2 pos) {
+void InputEffectManager::SetPos(eng::Vec2 pos) { SetPos(pos, 1); }
+
+void InputEffectManager::SetPos(eng::Vec2 pos, float scale) {
     eng::GameObject* effect = Get();
     if (!effect) return;
     effect->setPosition(pos);
+    effect->setLocalScale({scale, scale});
     effect->SetActive(true);
 }

@@ -16,4 +16,7 @@ class InputEffectManager : public MySingleton<InputEffectManager> {
     eng::GameObject* Get();
     // Shows an effect at a world position.
     void SetPos(eng::Vec2 pos);
+    // The same, scaled: a close-up camera sees the world larger, and the effect is kept at the
+    // size it has on the screen of a room's own view.
+    void SetPos(eng::Vec2 pos, float scale);
 };

@@ -216,4 +216,61 @@ TEST(Tutorial, HasPagesAndCloses) {
     EXPECT_FALSE(g.showing(POP_UP::tutorial));
 }
 
+// A drag across the tutorial's pages, from `from` by `dx` screen pixels, in small steps.
+void dragPages(Game& g, eng::Vec2 from, float dx) {
+    g.engine->injectInput({eng::InputEvent::PointerDown, from});
+    g.engine->tick();
+    for (int i = 1; i <= 6; ++i) {
+        g.engine->injectInput({eng::InputEvent::PointerMove, {from.x + dx * i / 6, from.y}});
+        g.engine->tick();
+    }
+    g.engine->injectInput({eng::InputEvent::PointerUp, {from.x + dx, from.y}});
+    g.engine->tick();
+}
+
+TEST(Tutorial, OpensAtItsFirstPageAndTurnsOnePageADrag) {
+    Game g;
+    showInMenu(g, POP_UP::tutorial);
+    auto* view = g.get<eng::ScrollView>(hhshell::kPopups + "/Tutorial/Panel/Pages");
+    ASSERT_NE(view, nullptr);
+    eng::Vec2 centre;
+    ASSERT_TRUE(g.engine->screenPointOf(view->gameObject(), centre));
+    EXPECT_EQ(view->page(), 0);
+    const float k = view->gameObject()->GetComponentInParent<eng::Canvas>()->scaleFactor();
+    auto x = [&] { return view->content->object().localPosition().x; };
+    // A short drag turns one page and settles on it; a long one still turns only one.
+    dragPages(g, centre, -120 * k);
+    EXPECT_EQ(view->page(), 1);
+    EXPECT_FLOAT_EQ(x(), -700);
+    dragPages(g, centre, -650 * k);
+    EXPECT_EQ(view->page(), 2);
+    EXPECT_FLOAT_EQ(x(), -1400);
+    // A nudge too small to turn settles back on the page it began on.
+    dragPages(g, {centre.x + 100 * k, centre.y}, -40 * k);
+    EXPECT_EQ(view->page(), 2);
+    EXPECT_FLOAT_EQ(x(), -1400);
+    dragPages(g, centre, 200 * k);
+    EXPECT_EQ(view->page(), 1);
+    for (int i = 0; i < 6; ++i) dragPages(g, centre, -200 * k);
+    EXPECT_EQ(view->page(), 4);  // the last page stops it
+    EXPECT_FLOAT_EQ(x(), -2800);
+    // Closed and opened again, it starts over at the first page.
+    g.tap(popupButton("Tutorial", "buBack"));
+    g.seconds(1);
+    TheUIManager::GetInstance()->Show(POP_UP::tutorial);
+    g.frames(2);
+    ASSERT_TRUE(g.showing(POP_UP::tutorial));
+    EXPECT_EQ(view->page(), 0);
+    EXPECT_FLOAT_EQ(x(), 0);
+}
+
+TEST(Tutorial, DescribesTheBarWhereItStands) {
+    Game g;
+    showInMenu(g, POP_UP::tutorial);
+    const auto* body = g.get<eng::Text>(hhshell::kPopups + "/Tutorial/Panel/Pages/Content/Page2/Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_NE(body->text.find("on the right"), std::string::npos) << body->text;
+    EXPECT_EQ(body->text.find("bottom"), std::string::npos) << body->text;
+}
+
 }  // namespace

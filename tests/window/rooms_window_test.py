@@ -22,11 +22,11 @@ SETUP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "rooms", 
 MENU_CONTINUE = (640, 330)
 HALL_WALL = ((300, 150), (31, 23, 32))            # the dark hall wallpaper, left of the candle
 MAIN_DOOR = ((600, 300), (107, 73, 48))           # the door's upper panel
-NEXT_BUTTON = ((1055, 625), (50, 42, 55))         # the button's plate
-BAR_FRAME = ((1215, 500), (9, 7, 10))               # inside the bar below its slots
-SLOT_ICONS = [((1212, 153), (153, 158, 167)),      # slot 0: the iron key's shank, taken first
-              ((1212, 265), (151, 104, 61))]      # slot 1: the copper closet key's shank
-EMPTY_SLOT = ((1190, 345), (16, 13, 19))           # slot 2: an empty frame
+NEXT_BUTTON = ((1060, 640), (43, 36, 47))         # the button's plate
+BAR_FRAME = ((1213, 520), (12, 9, 11))               # inside the bar below its slots
+SLOT_ICONS = [((1210, 173), (153, 158, 167)),      # slot 0: the iron key's shank, taken first
+              ((1210, 285), (152, 103, 61))]      # slot 1: the copper closet key's shank
+EMPTY_SLOT = ((1188, 365), (16, 13, 19))           # slot 2: an empty frame
 DRAWER = (220, 465)                                       # the hall dresser's top drawer
 DRAWER_FRONT = (170, 470)
 DRAWER_CLOSED = (103, 70, 46)                      # the drawer's lit front

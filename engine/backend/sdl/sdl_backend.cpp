@@ -142,6 +142,10 @@ class SdlBackend final : public Backend {
         const char* statsEnv = std::getenv("HH_SDL_STATS");
         stats_ = o.stats || (statsEnv && std::strcmp(statsEnv, "1") == 0);
         logical_ = {std::max(1.0f, std::round(o.screen.x)), std::max(1.0f, std::round(o.screen.y))};
+        windowSize_ = logical_;
+        // The game is drawn for landscape screens: a portrait window shows it letterboxed, at
+        // the window's width and 16:9, instead of squeezing the house into a column.
+        if (logical_.y > logical_.x) logical_.y = std::max(1.0f, std::round(logical_.x * 9 / 16));
 
         // The screen saver follows the system until the game asks to keep the screen awake.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -268,7 +272,7 @@ class SdlBackend final : public Backend {
 
   private:
     bool openWindow(std::string& error) {
-        int w = static_cast<int>(logical_.x), h = static_cast<int>(logical_.y);
+        int w = static_cast<int>(windowSize_.x), h = static_cast<int>(windowSize_.y);
         // A screen smaller than the game's logical size gets a window that fits, same shape.
         // (Not on the offscreen driver: its "display" is only a made-up mode.)
         SDL_Rect usable{};
@@ -358,6 +362,7 @@ class SdlBackend final : public Backend {
     SdlOptions opts_;
     std::function<void(const std::string&)> log_;
     Vec2 logical_;
+    Vec2 windowSize_;  // the window first opened, which is larger than logical_ in portrait
     bool sdl_ = false, ttf_ = false;
     bool stats_ = false, presented_ = false, first_ = true;
     SDL_Window* window_ = nullptr;

@@ -621,7 +621,10 @@ bool DrawListRenderer::blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box) {
     if (w > 4096 || h > 4096) return false;  // a huge zoom: not worth a cached copy
     const float fill = std::min(c.fill, 1.0f);
     const int turn = quarterDegrees(c.rotation);
-    const SDL_Color t = sdlColor(c.color);
+    SDL_Color t = sdlColor(c.color);
+    // A flickering glow changes its alpha every frame: in steps of 4 it keeps a few dozen copies
+    // instead of a new one a frame.
+    if (t.a != 255) t.a = static_cast<Uint8>(std::min(255, (t.a + 2) / 4 * 4));
     // Upright pictures keep one copy whatever their fill (a bar filling up); turned ones are cut
     // before turning.
     const int cropW = turn == 0 || fill >= 1 ? w : static_cast<int>(std::lround(w * fill));

@@ -1,0 +1,103 @@
+// The heads-up display on the shipped content at every screen shape the game targets: each button
+// and the item bar lie wholly on screen and apart from one another, and nothing of a room that can
+// be touched stands under the bar.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/components.h"
+#include "game/gameplay/MainCode_Gameplay.h"
+#include "game/rooms/Room.h"
+#include "game/rooms/TheRoomManager.h"
+#include "shell_support.h"
+
+namespace {
+
+using hhshell::Game;
+
+struct Shape {
+    const char* name;
+    float w, h;
+};
+
+class HudLayout : public ::testing::TestWithParam<Shape> {};
+
+bool inside(const eng::Rect& r, const eng::Rect& screen) {
+    return r.x >= screen.x - 0.5f && r.y >= screen.y - 0.5f && r.x + r.w <= screen.x + screen.w + 0.5f &&
+           r.y + r.h <= screen.y + screen.h + 0.5f;
+}
+
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::string show(const eng::Rect& r) {
+    return "(" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
+           std::to_string(static_cast<int>(r.w)) + "x" + std::to_string(static_cast<int>(r.h)) + ")";
+}
+
+TEST_P(HudLayout, EveryButtonAndTheBarOnScreenAndClearOfTheRooms) {
+    const Shape& s = GetParam();
+    Game g;
+    g.engine->setScreenSize({s.w, s.h});
+    g.start();
+    g.frames(2);
+    TheUIManager::GetInstance()->SCENE_MANAGER.OpenScene(MySceneManager::SCENE::Gameplay);
+    ASSERT_TRUE(g.reachScene("Gameplay"));
+    g.seconds(2);
+    const eng::Rect screen{0, 0, s.w, s.h};
+    const std::string hud = "/HUD/Panel/";
+    std::vector<std::pair<std::string, eng::Rect>> parts;
+    for (const char* name : {"buGoToPreRoom", "buGoToNextRoom", "buBack", "buSetting", "buHint", "buSkipPuzzle",
+                             "InventoryFrame", "TextInfo"}) {
+        eng::GameObject* o = g.find(hud + name);
+        ASSERT_NE(o, nullptr) << name;
+        auto* rt = o->GetComponent<eng::RectTransform>();
+        ASSERT_NE(rt, nullptr) << name;
+        const eng::Rect r = rt->screenRect();
+        EXPECT_TRUE(inside(r, screen)) << s.name << ": " << name << " " << show(r) << " leaves the screen";
+        parts.push_back({name, r});
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(overlap(parts[i].second, parts[j].second))
+                << s.name << ": " << parts[i].first << " " << show(parts[i].second) << " covers " << parts[j].first
+                << " " << show(parts[j].second);
+
+    // In every room, what can be touched stands clear of the bar and the room buttons.
+    TheRoomManager* rooms = TheRoomManager::GetInstance();
+    ASSERT_NE(rooms, nullptr);
+    for (auto& ref : rooms->LIST_ROOM) {
+        Room* room = ref.get();
+        ASSERT_NE(room, nullptr);
+        room->Active(true);  // shown, so its camera has fitted itself to the screen
+        g.frames(2);
+        eng::Camera* cam = room->CAMERA();
+        ASSERT_NE(cam, nullptr);
+        std::vector<eng::Collider2D*> cols;
+        std::function<void(eng::GameObject*)> walk = [&](eng::GameObject* o) {
+            for (auto& c : o->components())
+                if (auto* col = dynamic_cast<eng::Collider2D*>(c.get())) cols.push_back(col);
+            for (auto* ch : o->children()) walk(ch);
+        };
+        walk(room->objRoom.get());
+        for (eng::Collider2D* col : cols) {
+            if (col->gameObject()->name == "Wall") continue;  // the whole wall takes stray touches
+            const eng::Rect w = col->worldBounds();
+            const eng::Vec2 a = cam->WorldToScreenPoint({w.x, w.y}), b = cam->WorldToScreenPoint({w.x + w.w, w.y + w.h});
+            const eng::Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+            for (size_t i : {0u, 1u, 6u})
+                EXPECT_FALSE(overlap(r, parts[i].second))
+                    << s.name << ": " << col->gameObject()->path() << " " << show(r) << " lies under "
+                    << parts[i].first << " " << show(parts[i].second);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HudLayout,
+                         ::testing::Values(Shape{"s4x3", 1024, 768}, Shape{"s3x2", 480, 320},
+                                           Shape{"s16x9", 1280, 720}, Shape{"s19_5x9", 2340, 1080},
+                                           Shape{"s21x9", 2520, 1080}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
