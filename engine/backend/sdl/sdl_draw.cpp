@@ -233,7 +233,9 @@ bool allOpaque(SDL_Surface* s) {
 SurfacePtr rasterizeSvg(const Sprite& s, int w, int h, std::string& error) {
     w = std::clamp(w, 1, 4096);
     h = std::clamp(h, 1, 4096);
-    if (!s.svg || s.svg->empty()) {
+        // Only what the content loader prepared goes to the rasteriser, which leaks a little on
+    // every document it fails to read.
+    if (!s.svg || s.svg->compare(0, 4, "<svg") != 0 || s.svg->find("preserveAspectRatio") == std::string::npos) {
         error = s.file + ": no drawing was read";
         return placeholder(w, h);
     }
