@@ -212,6 +212,7 @@ void Engine::flushDestroyed() {
             if (c->enabledHookDone_) {
                 c->enabledHookDone_ = false;
                 c->OnDisable();
+                c->RunDisableReleases();
             }
             c->destroying_ = true;
             if (c->awoken_) c->OnDestroy();

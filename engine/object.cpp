@@ -22,8 +22,21 @@ void Component::setEnabled(bool on) {
     } else if (enabledHookDone_) {
         enabledHookDone_ = false;
         OnDisable();
+        RunDisableReleases();
         StopAllSequences();
     }
+}
+
+void Component::ReleaseOnDisable(std::function<void()> release) {
+    if (release) disableReleases_.push_back(std::move(release));
+}
+
+void Component::RunDisableReleases() {
+    // A release may ask for another one (a handler that subscribes again): that waits for the next
+    // disabling.
+    std::vector<std::function<void()>> due = std::move(disableReleases_);
+    disableReleases_.clear();
+    for (auto& release : due) release();
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -124,6 +137,7 @@ void GameObject::refreshActive(bool parentActive, bool runHooks) {
             } else if (c->enabledHookDone_) {
                 c->enabledHookDone_ = false;
                 c->OnDisable();
+                c->RunDisableReleases();
                 c->StopAllSequences();
             }
         }

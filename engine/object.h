@@ -111,6 +111,10 @@ public:
     void CancelInvoke();
     bool IsInvoking(const std::string& name) const;
 
+    // Runs `release` once, right after this component's next OnDisable (also the one before its
+    // removal): what a component takes on while enabled can let go by itself.
+    void ReleaseOnDisable(std::function<void()> release);
+
     // Lifecycle hooks, in the order a component meets them.
     virtual void Awake() {}        // created: once, when the object is first active in the hierarchy
     virtual void OnEnable() {}     // after Awake and on every later enabling
@@ -139,6 +143,8 @@ private:
     int32_t rosterSlot_ = -1;
     int32_t sequencerSlot_ = -1;
     std::unique_ptr<SequenceSet> sequences_;
+    std::vector<std::function<void()>> disableReleases_;
+    void RunDisableReleases();
 };
 
 // Whether a component class has a Start or an Update of its own (or one it does not show): the

@@ -115,8 +115,8 @@ void TheAudioManager::Awake() {
 
 void TheAudioManager::OnEnable() {
     if (!IsRegisteredInstance()) return;
-    TheEventManager::OnShowPopup += {this, &TheAudioManager::HandleOnShowPopup};
-    TheEventManager::OnHidePopup += {this, &TheAudioManager::HandleOnHidePopup};
+    events_.Add(TheEventManager::OnShowPopup, this, &TheAudioManager::HandleOnShowPopup);
+    events_.Add(TheEventManager::OnHidePopup, this, &TheAudioManager::HandleOnHidePopup);
 }
 
 void TheAudioManager::Start() {
@@ -124,9 +124,4 @@ void TheAudioManager::Start() {
     if (!IsRegisteredInstance()) return;
     SOUND.Init();
     MUSIC.Init();
-}
-
-void TheAudioManager::OnDisable() {
-    TheEventManager::OnShowPopup -= {this, &TheAudioManager::HandleOnShowPopup};
-    TheEventManager::OnHidePopup -= {this, &TheAudioManager::HandleOnHidePopup};
 }

@@ -9,6 +9,7 @@
 #include "engine/components.h"
 #include "engine/registry.h"
 #include "game/core/MySingleton.h"
+#include "game/core/TheEventManager.h"
 #include "game/core/TheGeneric.h"
 
 class TheAudioManager : public MySingleton<TheAudioManager> {
@@ -64,7 +65,9 @@ class TheAudioManager : public MySingleton<TheAudioManager> {
     void Awake() override;
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
+
+  private:
+    EventSubscriptions events_{this};
 };
 
 HH_INLINE_RECORD(TheAudioManager::SoundManager)

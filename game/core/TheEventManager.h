@@ -3,12 +3,13 @@
 // something to announce posts the event here, and every handler subscribed to it runs at once, in
 // subscription order, on the calling thread.
 //
-//   void OnEnable() override { TheEventManager::OnResetGame += {this, &Bar::HandleOnResetGame}; }
-//   void OnDisable() override { TheEventManager::OnResetGame -= {this, &Bar::HandleOnResetGame}; }
+//   EventSubscriptions events_{this};   // a member of Bar
+//   void OnEnable() override { events_.Add(TheEventManager::OnResetGame, this, &Bar::HandleOnResetGame); }
 //   TheEventManager::PostMyGameEvent_OnResetGame();
 //
-// Components subscribe when enabled and unsubscribe when disabled. Should one be destroyed while
-// still subscribed, its handler is skipped rather than called on a dead object.
+// Components subscribe when enabled; their EventSubscriptions unsubscribe by themselves when the
+// component is disabled, so there is no list to keep in step in OnDisable. Should a component be
+// destroyed while still subscribed, its handler is skipped rather than called on a dead object.
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -108,6 +109,44 @@ class GameEvent {
         }
     }
     std::atomic<std::shared_ptr<const List>> list_;
+};
+
+// The subscriptions of one component, each dropped again right after the component's next OnDisable.
+class EventSubscriptions {
+  public:
+    explicit EventSubscriptions(eng::Component* owner) : owner_(owner) {}
+    EventSubscriptions(const EventSubscriptions&) = delete;
+    EventSubscriptions& operator=(const EventSubscriptions&) = delete;
+    ~EventSubscriptions() { Clear(); }
+
+    // Subscribes `target->op` to `event` until the owner is disabled.
+    template <class... Args, class C>
+    void Add(GameEvent<GameEventHandler<Args...>>& event, C* target,
+             std::type_identity_t<void (C::*)(Args...)> op) {
+        const GameEventHandler<Args...> handler(target, op);
+        event += handler;
+        drops_.push_back([&event, handler] { event -= handler; });
+        if (armed_ || !owner_) return;
+        armed_ = true;
+        owner_->ReleaseOnDisable([this] {
+            armed_ = false;
+            Clear();
+        });
+    }
+    // Unsubscribes everything, in reverse order of subscription.
+    void Clear() {
+        while (!drops_.empty()) {
+            std::function<void()> drop = std::move(drops_.back());
+            drops_.pop_back();
+            drop();
+        }
+    }
+    size_t count() const { return drops_.size(); }
+
+  private:
+    eng::Component* owner_;
+    bool armed_ = false;
+    std::vector<std::function<void()>> drops_;
 };
 
 class TheEventManager {

@@ -92,25 +92,17 @@ void MainCode_Gameplay::Awake() {
 }
 
 void MainCode_Gameplay::OnEnable() {
-    if (!IsRegisteredInstance() || subscribed_) return;
-    TheEventManager::OnCollectItem += {this, &MainCode_Gameplay::HandleOnChangedPlayerCollectedList};
-    TheEventManager::OnUsedItem += {this, &MainCode_Gameplay::HandleOnChangedPlayerCollectedList};
-    TheRoomManager::OnLoadedScene += {this, &MainCode_Gameplay::HandleOnLoadedScene};
-    TheEventManager::OnChangedPlayerCollectionItemList +=
-        {this, &MainCode_Gameplay::HandleOnChangedPlayerCollectionItemList};
-    TheEventManager::OnSelectedItem += {this, &MainCode_Gameplay::HandleOnSelectedItem};
-    subscribed_ = true;
+    if (!IsRegisteredInstance()) return;
+    events_.Add(TheEventManager::OnCollectItem, this, &MainCode_Gameplay::HandleOnChangedPlayerCollectedList);
+    events_.Add(TheEventManager::OnUsedItem, this, &MainCode_Gameplay::HandleOnChangedPlayerCollectedList);
+    events_.Add(TheRoomManager::OnLoadedScene, this, &MainCode_Gameplay::HandleOnLoadedScene);
+    events_.Add(TheEventManager::OnChangedPlayerCollectionItemList, this,
+                &MainCode_Gameplay::HandleOnChangedPlayerCollectionItemList);
+    events_.Add(TheEventManager::OnSelectedItem, this, &MainCode_Gameplay::HandleOnSelectedItem);
 }
 
 void MainCode_Gameplay::OnDisable() {
-    if (!subscribed_) return;
-    TheEventManager::OnCollectItem -= {this, &MainCode_Gameplay::HandleOnChangedPlayerCollectedList};
-    TheEventManager::OnUsedItem -= {this, &MainCode_Gameplay::HandleOnChangedPlayerCollectedList};
-    TheRoomManager::OnLoadedScene -= {this, &MainCode_Gameplay::HandleOnLoadedScene};
-    TheEventManager::OnChangedPlayerCollectionItemList -=
-        {this, &MainCode_Gameplay::HandleOnChangedPlayerCollectionItemList};
-    TheEventManager::OnSelectedItem -= {this, &MainCode_Gameplay::HandleOnSelectedItem};
-    subscribed_ = false;
+    if (!IsRegisteredInstance()) return;
     // Leaving the gameplay scene is a save point.
     SaveHard();
 }

@@ -15,6 +15,7 @@
 #include "engine/sequence.h"
 #include "engine/ui.h"
 #include "game/core/MySingleton.h"
+#include "game/core/TheEventManager.h"
 #include "game/feedback/GameFeedback.h"
 
 class CollectedItem;
@@ -133,7 +134,7 @@ class MainCode_Gameplay : public MySingleton<MainCode_Gameplay>, public HeadsUpD
   private:
     void HandleOnChangedPlayerCollectionItemList() { thisCollectItemUI.UpdateUI(); }
     void HandleOnSelectedItem(CollectedItem* item) { thisUIManager.HandleOnSelectedItem(item); }
-    bool subscribed_ = false;
+    EventSubscriptions events_{this};
 };
 
 HH_INLINE_RECORD(MainCode_Gameplay::UIManager)

@@ -34,13 +34,8 @@ void PlayerCollectedItemUI::Awake() {
 }
 
 void PlayerCollectedItemUI::OnEnable() {
-    TheEventManager::OnSelectedItem += {this, &PlayerCollectedItemUI::HandleOnSellectedItem};
-    TheEventManager::OnUsedItem += {this, &PlayerCollectedItemUI::HandleOnUsedItem};
-}
-
-void PlayerCollectedItemUI::OnDisable() {
-    TheEventManager::OnSelectedItem -= {this, &PlayerCollectedItemUI::HandleOnSellectedItem};
-    TheEventManager::OnUsedItem -= {this, &PlayerCollectedItemUI::HandleOnUsedItem};
+    events_.Add(TheEventManager::OnSelectedItem, this, &PlayerCollectedItemUI::HandleOnSellectedItem);
+    events_.Add(TheEventManager::OnUsedItem, this, &PlayerCollectedItemUI::HandleOnUsedItem);
 }
 
 void PlayerCollectedItemUI::DATA(CollectedItem* value) {

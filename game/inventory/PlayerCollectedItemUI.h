@@ -3,6 +3,7 @@
 // with the item's icon inside. Touching it selects its item, or deselects it when already selected.
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "game/core/TheEventManager.h"
 
 class CollectedItem;
 
@@ -45,7 +46,6 @@ class PlayerCollectedItemUI : public eng::Component {
   protected:
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
   private:
     // Finds the slot's parts (once; a slot filled before its creation hook finds them then).
@@ -56,4 +56,5 @@ class PlayerCollectedItemUI : public eng::Component {
     bool holdHiding_ = false;
     bool hidePending_ = false;
     int listener_ = 0;
+    EventSubscriptions events_{this};
 };

@@ -86,19 +86,10 @@ CollectedItem* TheCollectedItemManager::GetCollectItemData(const std::string& id
 
 void TheCollectedItemManager::OnEnable() {
     // A duplicate met in a later scene takes no part: it is gone at the end of the frame.
-    if (!IsRegisteredInstance() || subscribed_) return;
-    TheEventManager::OnCollectItem += {this, &TheCollectedItemManager::HandleOnCollectItem};
-    TheEventManager::OnUsedItem += {this, &TheCollectedItemManager::HandleOnUsedItem};
-    TheEventManager::OnResetGame += {this, &TheCollectedItemManager::HandleOnResetGame};
-    subscribed_ = true;
-}
-
-void TheCollectedItemManager::OnDisable() {
-    if (!subscribed_) return;
-    TheEventManager::OnCollectItem -= {this, &TheCollectedItemManager::HandleOnCollectItem};
-    TheEventManager::OnUsedItem -= {this, &TheCollectedItemManager::HandleOnUsedItem};
-    TheEventManager::OnResetGame -= {this, &TheCollectedItemManager::HandleOnResetGame};
-    subscribed_ = false;
+    if (!IsRegisteredInstance()) return;
+    events_.Add(TheEventManager::OnCollectItem, this, &TheCollectedItemManager::HandleOnCollectItem);
+    events_.Add(TheEventManager::OnUsedItem, this, &TheCollectedItemManager::HandleOnUsedItem);
+    events_.Add(TheEventManager::OnResetGame, this, &TheCollectedItemManager::HandleOnResetGame);
 }
 
 void TheCollectedItemManager::Start() {

@@ -9,6 +9,7 @@
 #include "engine/registry.h"
 #include "engine/sequence.h"
 #include "game/core/MySingleton.h"
+#include "game/core/TheEventManager.h"
 #include "game/core/TheGeneric.h"
 #include "game/inventory/CollectedItem.h"
 
@@ -54,13 +55,12 @@ class TheCollectedItemManager : public MySingleton<TheCollectedItemManager> {
   protected:
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
 
   private:
     eng::Sequence LoadData();
 
     eng::Ref<CollectedItem> _currentItemToUse;
-    bool subscribed_ = false;
+    EventSubscriptions events_{this};
 };
 
 HH_INLINE_RECORD(CollectedItemCatalogue)

@@ -169,21 +169,15 @@ void TheUIManager::Awake() {
 
 void TheUIManager::OnEnable() {
     if (!IsRegisteredInstance()) return;
-    TheEventManager::OnStartScene += {this, &TheUIManager::UpdateCameraForUICanvas};
-    TheEventManager::OnShowPopup += {this, &TheUIManager::HandleOnShowPopup};
-    TheEventManager::OnHidePopup += {this, &TheUIManager::HandleOnHidePopup};
+    events_.Add(TheEventManager::OnStartScene, this, &TheUIManager::UpdateCameraForUICanvas);
+    events_.Add(TheEventManager::OnShowPopup, this, &TheUIManager::HandleOnShowPopup);
+    events_.Add(TheEventManager::OnHidePopup, this, &TheUIManager::HandleOnHidePopup);
 }
 
 void TheUIManager::Update() {
     // A duplicate takes no part before it goes at the end of its first frame.
     if (!IsRegisteredInstance()) return;
     SCENE_MANAGER.Update();
-}
-
-void TheUIManager::OnDisable() {
-    TheEventManager::OnStartScene -= {this, &TheUIManager::UpdateCameraForUICanvas};
-    TheEventManager::OnShowPopup -= {this, &TheUIManager::HandleOnShowPopup};
-    TheEventManager::OnHidePopup -= {this, &TheUIManager::HandleOnHidePopup};
 }
 
 void TheUIManager::OnDestroy() {

@@ -11,6 +11,7 @@
 #include "engine/registry.h"
 #include "engine/ui.h"
 #include "game/core/MySingleton.h"
+#include "game/core/TheEventManager.h"
 #include "game/popups/Popup.h"
 #include "game/popups/PopupId.h"
 #include "game/scenes/MySceneManager.h"
@@ -59,7 +60,6 @@ class TheUIManager : public MySingleton<TheUIManager>, private SceneSwitchHost {
     void Awake() override;
     void OnEnable() override;
     void Update() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
   private:
@@ -75,4 +75,5 @@ class TheUIManager : public MySingleton<TheUIManager>, private SceneSwitchHost {
     static eng::Sequence ShowLater(TheUIManager* _self, POP_UP _popup, float _delay);
     static eng::Sequence HideLater(TheUIManager* _self, POP_UP _popup, float _delay);
     void Link(bool _on);
+    EventSubscriptions events_{this};
 };

@@ -37,9 +37,5 @@ void Item::Clicker() {
 }
 
 void Item::OnEnable() {
-    TheEventManager::OnUsedItem += {this, &Item::HandleOnUsedItem};
-}
-
-void Item::OnDisable() {
-    TheEventManager::OnUsedItem -= {this, &Item::HandleOnUsedItem};
+    events_.Add(TheEventManager::OnUsedItem, this, &Item::HandleOnUsedItem);
 }

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/registry.h"
+#include "game/core/TheEventManager.h"
 
 class CollectedItem;
 
@@ -39,5 +40,7 @@ class Item : public eng::Component {
 
     void Start() override { Init(); }
     void OnEnable() override;
-    void OnDisable() override;
+
+  private:
+    EventSubscriptions events_{this};
 };

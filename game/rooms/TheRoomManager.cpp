@@ -89,15 +89,8 @@ void TheRoomManager::Awake() {
 // The handler follows the enabled state like every other subscriber of the game, so a manager that
 // is switched off and on again keeps hiding rooms.
 void TheRoomManager::OnEnable() {
-    if (!IsRegisteredInstance() || subscribed_) return;
-    OnLoadedScene += LoadScene(this, &TheRoomManager::HandleOnLoadedScene);
-    subscribed_ = true;
-}
-
-void TheRoomManager::OnDisable() {
-    if (!subscribed_) return;
-    OnLoadedScene -= LoadScene(this, &TheRoomManager::HandleOnLoadedScene);
-    subscribed_ = false;
+    if (!IsRegisteredInstance()) return;
+    events_.Add(OnLoadedScene, this, &TheRoomManager::HandleOnLoadedScene);
 }
 
 void TheRoomManager::Start() {

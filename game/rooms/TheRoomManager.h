@@ -45,11 +45,10 @@ class TheRoomManager : public MySingleton<TheRoomManager> {
     void Awake() override;
     void OnEnable() override;
     void Start() override;
-    void OnDisable() override;
 
   private:
     void HandleOnLoadedScene(Room* _room);
 
     eng::Ref<Room> _currentRoom;
-    bool subscribed_ = false;
+    EventSubscriptions events_{this};
 };

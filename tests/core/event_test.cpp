@@ -133,6 +133,53 @@ TEST_F(EventHub, ADestroyedSubscriberIsSkippedNotCalled) {
     EXPECT_EQ(keep->calls, 1);
 }
 
+// Subscribes while enabled; its member lets go by itself when the component is disabled.
+class Held : public eng::Component {
+  public:
+    int victories = 0, items = 0;
+    void Handle() { ++victories; }
+    void HandleItem(CollectedItem*) { ++items; }
+    EventSubscriptions events_{this};
+
+  protected:
+    void OnEnable() override {
+        events_.Add(TheEventManager::OnVictory, this, &Held::Handle);
+        events_.Add(TheEventManager::OnSelectedItem, this, &Held::HandleItem);
+    }
+};
+
+TEST_F(EventHub, SubscriptionsHeldByAMemberEndWithEveryDisablingAndTheRemoval) {
+    eng::Engine engine;
+    eng::GameObject* obj = engine.CreateObject("held");
+    auto* held = obj->AddComponent<Held>();
+    auto post = [] {
+        TheEventManager::PostMyGameEvent_OnVictory();
+        TheEventManager::PostEvent_OnSelectedItem(nullptr);
+    };
+    post();
+    EXPECT_EQ(held->victories, 1);
+    EXPECT_EQ(held->items, 1);
+
+    // Off by the object and by the component; on again subscribes once, not twice.
+    obj->SetActive(false);
+    post();
+    EXPECT_EQ(TheEventManager::OnVictory.count(), 0u);
+    obj->SetActive(true);
+    post();
+    held->setEnabled(false);
+    post();
+    held->setEnabled(true);
+    post();
+    EXPECT_EQ(held->victories, 3);
+    EXPECT_EQ(held->items, 3);
+    EXPECT_EQ(TheEventManager::OnVictory.count(), 1u);
+
+    eng::Destroy(obj);
+    engine.tick();
+    EXPECT_EQ(TheEventManager::OnVictory.count(), 0u);
+    EXPECT_EQ(TheEventManager::OnSelectedItem.count(), 0u);
+}
+
 // Every event has its own list and its own post operation.
 TEST(EventTable, EachOfTheTwentyTwoPostsReachesItsOwnEventOnly) {
     using E = TheEventManager;
