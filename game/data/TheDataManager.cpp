@@ -232,14 +232,14 @@ void TheDataManager::ResetAllData() {
     PLAYER_DATA = std::make_shared<ThePlayerData>();
     PLAYER_DATA->Init();
     SaveDataPlayer();
-    if (popupManager.OpenScene) popupManager.OpenScene("Menu");
+    if (popupManager.OpenScene) popupManager.OpenScene(SCENE::Menu);
 }
 
 // ---- connection, log, lifecycle ----
 
 void TheDataManager::CheckInternet() {
     if (thisInternet.isAvailable()) return;
-    if (popupManager.Show) popupManager.Show("no_internet");
+    if (popupManager.Show) popupManager.Show(POP_UP::no_internet);
 }
 
 void TheDataManager::DebugLog(const std::string& _content) {

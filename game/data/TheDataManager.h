@@ -13,6 +13,7 @@
 
 #include "engine/registry.h"
 #include "game/core/MySingleton.h"
+#include "game/core/ScreenIds.h"
 #include "game/core/TheGeneric.h"
 #include "game/data/InfoGame.h"
 #include "game/data/Internet.h"
@@ -43,8 +44,8 @@ class TheDataManager : public MySingleton<TheDataManager> {
     // Calls into the popup manager and its scene switcher; set by the popup manager while it exists
     // and left empty otherwise, so every call here is "if the popup manager exists".
     struct PopupManagerLink {
-        std::function<void(const std::string& scene)> OpenScene;
-        std::function<void(const std::string& popup)> Show;
+        std::function<void(SCENE scene)> OpenScene;
+        std::function<void(POP_UP popup)> Show;
     };
     static PopupManagerLink popupManager;
 

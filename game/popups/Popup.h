@@ -3,7 +3,7 @@
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
-#include "game/popups/PopupId.h"
+#include "game/core/ScreenIds.h"
 
 class Popup : public eng::Component {
   public:

@@ -190,25 +190,10 @@ void TheUIManager::Link(bool _on) {
         TheDataManager::popupManager = {};
         return;
     }
-    // The data manager names the popup and the scene; unknown names are a content fault, logged.
-    TheDataManager::popupManager.OpenScene = [](const std::string& _scene) {
-        MySceneManager::SCENE scene;
-        TheUIManager* ui = GetInstance();
-        if (!ui) return;
-        if (!MySceneManager::SceneByName(_scene, scene)) {
-            eng::Log::Error("TheUIManager: no scene named '" + _scene + "'");
-            return;
-        }
-        ui->SCENE_MANAGER.OpenScene(scene);
+    TheDataManager::popupManager.OpenScene = [](SCENE _scene) {
+        if (TheUIManager* ui = GetInstance()) ui->SCENE_MANAGER.OpenScene(_scene);
     };
-    TheDataManager::popupManager.Show = [](const std::string& _name) {
-        POP_UP popup;
-        TheUIManager* ui = GetInstance();
-        if (!ui) return;
-        if (!PopupByName(_name, popup)) {
-            eng::Log::Error("TheUIManager: no popup named '" + _name + "'");
-            return;
-        }
-        ui->Show(popup);
+    TheDataManager::popupManager.Show = [](POP_UP _popup) {
+        if (TheUIManager* ui = GetInstance()) ui->Show(_popup);
     };
 }

@@ -11,9 +11,9 @@
 #include "engine/registry.h"
 #include "engine/ui.h"
 #include "game/core/MySingleton.h"
+#include "game/core/ScreenIds.h"
 #include "game/core/TheEventManager.h"
 #include "game/popups/Popup.h"
-#include "game/popups/PopupId.h"
 #include "game/scenes/MySceneManager.h"
 
 class TheUIManager : public MySingleton<TheUIManager>, private SceneSwitchHost {

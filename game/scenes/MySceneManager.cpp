@@ -6,22 +6,6 @@
 #include "engine/services.h"
 #include "game/core/TheEventManager.h"
 
-std::string MySceneManager::SceneName(SCENE _eScene) {
-    for (const auto& [name, value] : eng::EnumTraits<SCENE>::values())
-        if (value == _eScene) return name;
-    return {};
-}
-
-bool MySceneManager::SceneByName(const std::string& _name, SCENE& _out) {
-    for (const auto& [name, value] : eng::EnumTraits<SCENE>::values()) {
-        if (name == _name) {
-            _out = value;
-            return true;
-        }
-    }
-    return false;
-}
-
 void MySceneManager::OpenScene(SCENE _eScene) {
     MySceneManager* registered = host_->RegisteredSwitcher();
     if (!registered) return;  // nothing could carry the switch across the load

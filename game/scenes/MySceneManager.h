@@ -13,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/sequence.h"
+#include "game/core/ScreenIds.h"
 
 class MySceneManager;
 
@@ -38,7 +39,7 @@ class SceneSwitchHost {
 
 class MySceneManager {
   public:
-    HH_NAMED_ENUM(SCENE, Trailer = 0, Menu = 1, Gameplay = 2, End = 3)
+    using SCENE = ::SCENE;
 
   private:
     float fCountTime = 0;  // the minimum-duration countdown, in fixed steps
@@ -62,8 +63,8 @@ class MySceneManager {
     void Update();
 
     // The name a scene is loaded by ("Gameplay").
-    static std::string SceneName(SCENE _eScene);
-    static bool SceneByName(const std::string& _name, SCENE& _out);
+    static std::string SceneName(SCENE _eScene) { return ::SceneName(_eScene); }
+    static bool SceneByName(const std::string& _name, SCENE& _out) { return ::SceneByName(_name, _out); }
 
     // For tests and tools: the state of the switch in progress.
     float CountTime() const { return fCountTime; }

@@ -81,8 +81,8 @@ class DataManagerFixture {
 
     DataManagerFixture() {
         TheEncryptionManager::ResetKeyText();
-        TheDataManager::popupManager.OpenScene = [this](const std::string& s) { openedScenes.push_back(s); };
-        TheDataManager::popupManager.Show = [this](const std::string& p) { shownPopups.push_back(p); };
+        TheDataManager::popupManager.OpenScene = [this](SCENE s) { openedScenes.push_back(SceneName(s)); };
+        TheDataManager::popupManager.Show = [this](POP_UP p) { shownPopups.push_back(PopupName(p)); };
     }
     ~DataManagerFixture() {
         stop();

@@ -147,14 +147,13 @@ TEST(Popups, TheCloseButtonHidesItsOwnPopupWithTheBackSound) {
     EXPECT_TRUE(w.shown(POP_UP::setting));
 }
 
-TEST(Popups, TheDataManagersCallsReachTheManagerByName) {
+TEST(Popups, TheDataManagersCallsReachTheManager) {
     World w;
     w.open();
     w.tick();
     ASSERT_TRUE(TheDataManager::popupManager.Show);
-    TheDataManager::popupManager.Show("no_internet");
+    TheDataManager::popupManager.Show(POP_UP::no_internet);
     EXPECT_TRUE(w.shown(POP_UP::no_internet));
-    TheDataManager::popupManager.Show("no_such_popup");
     EXPECT_EQ(w.showingList(), std::vector<POP_UP>{POP_UP::no_internet});
     w.engine->shutdown();
     EXPECT_FALSE(TheDataManager::popupManager.Show);  // the manager is gone
@@ -186,7 +185,7 @@ TEST(Popups, ADuplicateManagerTakesNoPart) {
     EXPECT_FALSE(copy);  // removed at the end of its first frame
     EXPECT_EQ(TheUIManager::GetInstance(), first);
     ASSERT_TRUE(TheDataManager::popupManager.Show);  // still the first manager's
-    TheDataManager::popupManager.Show("setting");
+    TheDataManager::popupManager.Show(POP_UP::setting);
     EXPECT_TRUE(first->IsShowing(POP_UP::setting));
 }
 

@@ -179,12 +179,10 @@ TEST(SceneSwitch, TheDataManagersResetOpensTheMenuThroughTheSwitcher) {
     m.open("Menu");
     m.tick();
     ASSERT_TRUE(TheDataManager::popupManager.OpenScene);
-    TheDataManager::popupManager.OpenScene("End");
+    TheDataManager::popupManager.OpenScene(SCENE::End);
     EXPECT_TRUE(m.ui().SCENE_MANAGER.IsLoadingScene());
     m.tick(200);
     EXPECT_EQ(m.engine->activeSceneName(), "End");
-    TheDataManager::popupManager.OpenScene("Nowhere");  // not a scene of the game: logged, nothing else
-    EXPECT_FALSE(m.ui().SCENE_MANAGER.IsLoadingScene());
 }
 
 // ---- the back key ----

@@ -7,7 +7,7 @@
 
 #include "engine/engine.h"
 #include "game/data/TheDataManager.h"
-#include "game/popups/PopupId.h"
+#include "game/core/ScreenIds.h"
 #include "game/popups/TheUIManager.h"
 #include "game/rooms/Room.h"
 #include "game/rooms/TheRoomManager.h"
