@@ -11,11 +11,13 @@
 #include "game/core/TheEventManager.h"
 #include "game/data/TheDataManager.h"
 #include "game/feedback/GameFeedback.h"
+#include "game/hints/SkipPuzzle.h"
 #include "game/inventory/CollectedItem.h"
 #include "game/inventory/InputEffectManager.h"
 #include "game/inventory/PlayerCollectedItemUI.h"
 #include "game/inventory/TheCollectedItemManager.h"
 #include "game/inventory/TimeLife.h"
+#include "game/props/MainBook.h"
 #include "game/rooms/Puzzle.h"
 #include "game/rooms/Room.h"
 #include "game/rooms/TheRoomManager.h"
@@ -52,18 +54,11 @@ HH_COMPONENT(MainCode_Gameplay) {
     c.op("FindCollection", &MainCode_Gameplay::FindCollection);
 }
 
-MainCode_Gameplay::MainBookLink MainCode_Gameplay::mainBook;
-std::function<void(Puzzle*)> MainCode_Gameplay::setSkipPuzzle;
-
 namespace {
 
 TheDataManager::ThePlayerData* Record() {
     TheDataManager* data = TheDataManager::GetInstance();
     return data ? data->PLAYER_DATA.get() : nullptr;
-}
-
-bool MainBookShowing() {
-    return MainCode_Gameplay::mainBook.isShowing && MainCode_Gameplay::mainBook.isShowing();
 }
 
 void SaveHard() {
@@ -145,7 +140,7 @@ void MainCode_Gameplay::SetButton(eng::Button* _bu) {
         }
         feedback::KeepMusicPlaying();
     } else if (_bu == ui.buBack.get()) {
-        if (MainBookShowing()) mainBook.Show(false);
+        if (MainBook::isShowing()) MainBook::Show(false);
         ui.UpdateCameraToCanvas(current ? current->thisCamera.get() : nullptr, false);
     } else if (_bu == ui.buSetting.get()) {
         TheDataManager::DebugLog("SETING!");
@@ -154,7 +149,8 @@ void MainCode_Gameplay::SetButton(eng::Button* _bu) {
         feedback::ShowPopup(feedback::POP_UP::hint);
     } else if (_bu == ui.buSkipPuzzle.get()) {
         feedback::ShowPopup(feedback::POP_UP::skip_puzzle);
-        if (Puzzle* puzzle = ui.puzzleToSkip.get(); puzzle && setSkipPuzzle) setSkipPuzzle(puzzle);
+        if (Puzzle* puzzle = ui.puzzleToSkip.get(); puzzle && SkipPuzzle::Instance)
+            SkipPuzzle::Instance->Set(puzzle);
     }
 }
 
@@ -174,7 +170,7 @@ void MainCode_Gameplay::FindCollection() {
 }
 
 void MainCode_Gameplay::ShowMainBook() {
-    if (mainBook.Show && !MainBookShowing()) mainBook.Show(true);
+    if (!MainBook::isShowing()) MainBook::Show(true);
 }
 
 // ---- buttons, info text, camera ----

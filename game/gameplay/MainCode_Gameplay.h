@@ -96,16 +96,6 @@ class MainCode_Gameplay : public MySingleton<MainCode_Gameplay>, public HeadsUpD
         eng::SequenceId scrolling_ = 0;
     };
 
-    // The main book joins the scene with its own issue; until it registers here the book's slot and
-    // the back button leave it alone.
-    struct MainBookLink {
-        std::function<bool()> isShowing;
-        std::function<void(bool)> Show;
-    };
-    static MainBookLink mainBook;
-    // Hands the puzzle to the skip popup once that popup exists.
-    static std::function<void(Puzzle*)> setSkipPuzzle;
-
     UIManager thisUIManager;
     CollectItemUI thisCollectItemUI;
 

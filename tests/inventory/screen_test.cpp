@@ -6,6 +6,7 @@
 #include "game/core/TheEventManager.h"
 #include "game/inventory/InputEffectManager.h"
 #include "game/inventory/TimeLife.h"
+#include "game/props/MainBook.h"
 #include "rooms/standard_house.h"
 
 namespace {
@@ -111,28 +112,27 @@ TEST_F(Screen, ANewSlotTakesTheCurrentSelectionsTintShortlyAfterItIsMade) {
 
 TEST_F(Screen, TheBookSlotOpensTheBookWithoutTouchingTheSelection) {
     play();
-    bool showing = false;
-    int shows = 0;
-    MainCode_Gameplay::mainBook.isShowing = [&] { return showing; };
-    // Like the book: shown through a camera of its own, which brings the back button.
-    eng::GameObject* bookView = find("/Room1/Group/Zoom");
-    MainCode_Gameplay::mainBook.Show = [&](bool act) {
-        showing = act;
-        ++shows;
-        bookView->SetActive(act);
-        if (act) screen().thisUIManager.UpdateCameraToCanvas(bookView->GetComponent<eng::Camera>(), true);
-    };
+    // The book hides itself when it is made, and is shown through a camera of its own.
+    eng::GameObject* bookObject = engine->CreateObject("Book");
+    auto* bookCamera = bookObject->AddComponent<eng::Camera>();
+    auto* book = bookObject->AddComponent<MainBook>();
+    book->thisCamera = bookCamera;
+    ASSERT_EQ(MainBook::Instance.get(), book);
+    EXPECT_FALSE(MainBook::isShowing());
+    MainCode_Gameplay::UIManager& ui = screen().thisUIManager;
     give("r6_mainbook");
     give("r1_lens");
     select("r1_lens");
     select("r6_mainbook");
-    EXPECT_TRUE(showing);
+    EXPECT_TRUE(MainBook::isShowing());
+    EXPECT_EQ(ui.thisZoomingCamera.get(), bookCamera);  // which brings the back button
+    EXPECT_TRUE(ui.buBack->gameObject()->activeSelf());
     EXPECT_EQ(inventory().CURRENT_ITEM_TO_USE()->strId, "r1_lens");
     select("r6_mainbook");  // already showing: nothing
-    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(MainBook::isShowing());
     press("Back");
-    EXPECT_FALSE(showing);
-    EXPECT_EQ(shows, 2);
+    EXPECT_FALSE(MainBook::isShowing());
+    EXPECT_FALSE(ui.buBack->gameObject()->activeSelf());
 }
 
 TEST_F(Screen, InfoTextShowsTheLastNameAndHidesAfterItsTimer) {
@@ -217,8 +217,9 @@ TEST_F(Screen, EveryPressShowsAnEffectAndThePoolOnlyGrows) {
 TEST_F(Screen, StartUpCountsTheVisitAndOffersTheTutorialToANewPlayer) {
     // A tutorial popup in the managers' canvas.
     std::string boot = hhhouse::BootScene();
-    boot.replace(boot.find(R"("LIST_POP_UP": ["Setting", "Loading"])"), 37,
-                 R"("LIST_POP_UP": ["Setting", "Loading", "Tutorial"])");
+    const std::string list = R"("LIST_POP_UP": ["Setting", "Loading", "SkipPuzzle"])";
+    boot.replace(boot.find(list), list.size(),
+                 R"("LIST_POP_UP": ["Setting", "Loading", "SkipPuzzle", "Tutorial"])");
     boot.replace(
         boot.find(R"({ "name": "Loading")"), 0,
         R"({ "name": "Tutorial", "active": false, "components": [ { "type": "Popup", "ePopup": "tutorial" } ] }, )");

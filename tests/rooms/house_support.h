@@ -16,8 +16,8 @@
 #include "engine/ui.h"
 #include "game/data/TheDataManager.h"
 #include "game/data/TheEncryptionManager.h"
-#include "game/inventory/CollectedItem.h"
 #include "game/gameplay/MainCode_Gameplay.h"
+#include "game/inventory/CollectedItem.h"
 #include "game/inventory/PlayerCollectedItemUI.h"
 #include "game/inventory/TheCollectedItemManager.h"
 #include "game/popups/TheUIManager.h"
@@ -90,9 +90,12 @@ inline std::string BootScene() {
       { "name": "Music", "components": [ { "type": "AudioSource", "loop": true } ] } ] },
   { "name": "PopupCanvas", "components": [
       { "type": "Canvas", "sortingOrder": 100 },
-      { "type": "TheUIManager", "LIST_POP_UP": ["Setting", "Loading"] } ],
+      { "type": "TheUIManager", "LIST_POP_UP": ["Setting", "Loading", "SkipPuzzle"] } ],
     "children": [
       { "name": "Setting", "active": false, "components": [ { "type": "Popup", "ePopup": "setting" } ] },
+      { "name": "SkipPuzzle", "active": false,
+        "components": [ { "type": "SkipPuzzle", "ePopup": "skip_puzzle", "txtPrice": "Price" } ],
+        "children": [ { "name": "Price", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] },
       { "name": "Loading", "active": false, "components": [ { "type": "Popup", "ePopup": "loading" } ] } ] }
 ] })";
 }
@@ -206,8 +209,6 @@ class House : public hhtest::EngineFixture {
     }
     ~House() {
         stop();
-        MainCode_Gameplay::mainBook = {};
-        MainCode_Gameplay::setSkipPuzzle = {};
         TheEncryptionManager::ResetKeyText();
     }
 

@@ -2,6 +2,7 @@
 // ray-cast picker and the skip offer of puzzle screens.
 #include <gtest/gtest.h>
 
+#include "game/hints/SkipPuzzle.h"
 #include "game/rooms/CabinetWithNothing.h"
 #include "game/rooms/Puzzle.h"
 #include "game/rooms/RaycastClicker.h"
@@ -141,13 +142,36 @@ TEST_F(Touch, SkipButtonFollowsTheSkippablePuzzle) {
 
 TEST_F(Touch, SkipButtonOpensTheSkipPopupWithItsPuzzle) {
     play();
-    Puzzle* handed = nullptr;
-    MainCode_Gameplay::setSkipPuzzle = [&](Puzzle* p) { handed = p; };
     rooms().GetRoom(ROOM::clock_puzzle)->Active(true);
     press("Skip");
-    EXPECT_EQ(handed, get<Puzzle>("/Clock/Group/Screen"));
-    // The skip popup is not in this house: showing it does nothing.
-    EXPECT_FALSE(popups().IS_SHOWING);
+    ASSERT_TRUE(SkipPuzzle::Instance);
+    EXPECT_EQ(SkipPuzzle::Instance->PuzzleToSkip.get(), get<Puzzle>("/Clock/Group/Screen"));
+    EXPECT_TRUE(popups().IsShowing(POP_UP::skip_puzzle));
+}
+
+// The price is paid only in full; a paid skip finishes the puzzle, saves and closes the popup.
+TEST_F(Touch, SkippingPaysThePriceFinishesThePuzzleAndSaves) {
+    play();
+    rooms().GetRoom(ROOM::clock_puzzle)->Active(true);
+    press("Skip");
+    SkipPuzzle& skip = *SkipPuzzle::Instance;
+    EXPECT_EQ(skip.txtPrice->text, "3");
+    const size_t saves = engine->trace.events("save").size();
+
+    record().iPlayerGem = 2;  // one short: the click, and nothing else
+    sounds();
+    skip.Skip();
+    EXPECT_EQ(sounds(), std::vector<std::string>{"fx_click"});
+    EXPECT_EQ(record().iPlayerGem, 2);
+    EXPECT_EQ(engine->trace.events("save").size(), saves);
+
+    record().iPlayerGem = 3;
+    skip.Skip();
+    EXPECT_EQ(record().iPlayerGem, 0);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"fx_click", "fx_finish"}));
+    EXPECT_EQ(engine->trace.events("save").size(), saves + 1);
+    frames(2);
+    EXPECT_FALSE(popups().IsShowing(POP_UP::skip_puzzle));
 }
 
 // Skipping goes through SetFinish, so a skipped puzzle sounds like a solved one.
