@@ -147,7 +147,8 @@ bool InputScript::resolve(Engine& e, const Command& c, Vec2& out, std::string& e
 bool InputScript::feed(Engine& e, std::string& error) {
     while (next_ < cmds_.size()) {
         const Command& c = cmds_[next_];
-        // An `until` looks at what happened since the command before it began.
+        // An `until` looks at what happened since the last command that is no wait began, so waits
+        // in a row may meet their events in any order.
         if (phase_ == 0 && c.kind != Command::Until && c.kind != Command::Checkpoint)
             since_ = e.trace.emitted();
         switch (c.kind) {
@@ -223,6 +224,7 @@ bool InputScript::feed(Engine& e, std::string& error) {
             case Command::Until: {
                 if (phase_ == 0) {
                     waitUntil_ = e.time.unscaledTime + kUntilSeconds;
+                    scan_ = since_;
                     phase_ = 1;
                 }
                 bool done = false;
@@ -231,14 +233,10 @@ bool InputScript::feed(Engine& e, std::string& error) {
                     GameObject* o = FindObject(e, c.path);
                     done = o && e.screenPointOf(o, p);
                 } else {
-                    for (uint64_t i = since_; i < e.trace.emitted() && !done; ++i) {
-                        const std::string* l = e.trace.lineAt(i);
-                        if (l && Trace::matches(*l, c.path, c.fields)) {
-                            done = true;
-                            since_ = i + 1;
-                        }
+                    for (; scan_ < e.trace.emitted() && !done; ++scan_) {
+                        const std::string* l = e.trace.lineAt(scan_);
+                        done = l && Trace::matches(*l, c.path, c.fields);
                     }
-                    if (!done) since_ = e.trace.emitted();
                 }
                 if (done) {
                     phase_ = 0;

@@ -8,7 +8,8 @@
 //   frames N                           let N frames pass
 //   quit                               end the app the way quitting does
 //   until EVENT [FIELD=VALUE ...]      let frames pass until the trace records such an event since
-//                                      the previous command began (at most kUntilSeconds)
+//                                      the last command other than until began (at most
+//                                      kUntilSeconds); untils in a row meet theirs in any order
 //   until @/path/of/object             let frames pass until the object is active on screen
 //   checkpoint NAME                    a named point of the script, recorded in the trace
 //   expect WORDS ...                   an expectation of the checkpoint before it; whoever runs
@@ -79,7 +80,8 @@ private:
     double waitUntil_ = 0;
     long framesLeft_ = 0;
     Vec2 tapPos_;
-    uint64_t since_ = 0;  // the trace line from which the next `until` looks
+    uint64_t since_ = 0;  // the trace line from which an `until` looks
+    uint64_t scan_ = 0;   // the next line the current `until` reads
 };
 
 }  // namespace eng
