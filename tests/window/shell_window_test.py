@@ -142,7 +142,47 @@ def test_new_game_reaches_the_film(app, work, folder):
         display.close()
 
 
-TESTS = {"menu": test_menu, "settings_over_menu": test_settings_over_menu, "ending": test_ending,
+def test_link_opener_gets_no_secret(app, work, folder):
+    """A real tap on "like us" starts the link opener, which gets none of the game's settings: the save
+    key and the mail password given to the game in its environment stay in the game's process."""
+    bin_dir = os.path.join(work, "bin")
+    os.makedirs(bin_dir)
+    seen = os.path.join(work, "opener.txt")
+    with open(os.path.join(bin_dir, "xdg-open"), "w") as f:
+        f.write(f"#!/bin/sh\nenv > '{seen}.part'\necho \"ARGUMENT=$1\" >> '{seen}.part'\nmv '{seen}.part' '{seen}'\n")
+    os.chmod(os.path.join(bin_dir, "xdg-open"), 0o755)
+    script = os.path.join(work, "like.txt")
+    with open(script, "w") as f:
+        f.write("until @/MenuCanvas/SafeArea/UI/buLikeUs\nframes 30\ntap @/MenuCanvas/SafeArea/UI/buLikeUs\n")
+    display = w.Display(1280, 720)
+    display.env["PATH"] = bin_dir + os.pathsep + display.env.get("PATH", "")
+    display.env["HOLLOW_HOUSE_SAVE_KEY"] = "SENTINEL-save-key-0123456789"
+    display.env["HOLLOW_HOUSE_MAIL_PASSWORD"] = "SENTINEL-mail-password"
+    game = None
+    try:
+        game = w.Game(display, app, work, extra=("--scene", "Menu", "--input", script))
+        try:
+            w.wait_for("the link opener to run", lambda: os.path.exists(seen), 20)
+        except w.Failure as e:
+            raise w.Failure(f"{e} (stderr: {game.stderr()})")
+        with open(seen) as f:
+            lines = f.read().splitlines()
+        leaked = [line.split("=", 1)[0] for line in lines if line.startswith("HOLLOW_HOUSE_") or "SENTINEL" in line]
+        if leaked:
+            raise w.Failure(f"the link opener got {', '.join(leaked)}")
+        argument = [line for line in lines if line.startswith("ARGUMENT=")]
+        urls = [e.get("url") for e in game.events("url")]
+        if not argument or not urls or argument[0] != "ARGUMENT=" + urls[-1]:
+            raise w.Failure(f"the opener was given {argument}, the trace says {urls}")
+        if not any(line.startswith("DISPLAY=") for line in lines):
+            raise w.Failure("the rest of the environment did not reach the opener")
+    finally:
+        if game:
+            game.stop()
+        display.close()
+
+
+TESTS = {"link_opener_gets_no_secret": test_link_opener_gets_no_secret, "menu": test_menu, "settings_over_menu": test_settings_over_menu, "ending": test_ending,
          "new_game_reaches_the_film": test_new_game_reaches_the_film}
 
 
