@@ -17,6 +17,11 @@ std::map<std::string, InputScript::Finder>& finders() {
     return all;
 }
 
+std::map<std::string, InputScript::Solver>& solvers() {
+    static std::map<std::string, InputScript::Solver> all;
+    return all;
+}
+
 bool parseNumber(const std::string& s, double& out) {
     const char* b = s.data();
     const char* e = b + s.size();
@@ -91,6 +96,11 @@ bool InputScript::parse(const std::string& text, const std::string& fileName, In
             } else {
                 return bad("'until' needs an event (and FIELD=VALUE ...) or @path");
             }
+        } else if (verb == "solve") {
+            if (w.size() != 2 || w[1].size() < 2 || w[1][0] != '@') return bad("'solve' needs @path");
+            c.kind = Command::Solve;
+            c.atObject = true;
+            c.path = w[1].substr(1);
         } else if (verb == "checkpoint") {
             if (w.size() != 2) return bad("'checkpoint' needs one name");
             c.kind = Command::Checkpoint;
@@ -103,7 +113,7 @@ bool InputScript::parse(const std::string& text, const std::string& fileName, In
             continue;
         } else {
             return bad("unknown command '" + verb +
-                       "' (tap, down, move, up, back, wait, frames, quit, until, checkpoint, expect)");
+                       "' (tap, down, move, up, back, wait, frames, quit, until, solve, checkpoint, expect)");
         }
         out.cmds_.push_back(std::move(c));
     }
@@ -129,6 +139,43 @@ GameObject* InputScript::FindObject(Engine& e, const std::string& path) {
     if (path.empty() || path[0] == '/' || colon == std::string::npos) return e.Find(path);
     auto it = finders().find(path.substr(0, colon));
     return it == finders().end() ? nullptr : it->second(e, path.substr(colon + 1));
+}
+
+void InputScript::RegisterSolver(const std::string& className, Solver solver) {
+    solvers()[className] = std::move(solver);
+}
+
+bool InputScript::expandSolve(Engine& e, std::string& error) {
+    const Command c = cmds_[next_];
+    GameObject* o = FindObject(e, c.path);
+    if (!o || !o->activeInHierarchy()) {
+        error = where(c) + ": no active object at '" + c.path + "' to solve";
+        return false;
+    }
+    for (const auto& component : o->components()) {
+        auto it = solvers().find(component->className());
+        if (it == solvers().end()) continue;
+        std::vector<GameObject*> taps;
+        std::string why;
+        if (!it->second(*component, taps, why)) {
+            error = where(c) + ": " + component->className() + " at '" + c.path + "' has no answer: " + why;
+            return false;
+        }
+        std::vector<Command> expanded;
+        for (GameObject* t : taps) {
+            Command tap{};
+            tap.kind = Command::Tap;
+            tap.atObject = true;
+            tap.path = t->path();
+            tap.line = c.line;
+            expanded.push_back(std::move(tap));
+        }
+        cmds_.erase(cmds_.begin() + static_cast<long>(next_));
+        cmds_.insert(cmds_.begin() + static_cast<long>(next_), expanded.begin(), expanded.end());
+        return true;
+    }
+    error = where(c) + ": nothing at '" + c.path + "' has a solver";
+    return false;
 }
 
 bool InputScript::resolve(Engine& e, const Command& c, Vec2& out, std::string& error) const {
@@ -252,6 +299,9 @@ bool InputScript::feed(Engine& e, std::string& error) {
                 }
                 return true;
             }
+            case Command::Solve:
+                if (!expandSolve(e, error)) return false;
+                continue;
             case Command::Checkpoint:
                 e.trace.emit("checkpoint", {{"name", c.path}});
                 ++next_;

@@ -11,6 +11,8 @@
 //                                      the last command other than until began (at most
 //                                      kUntilSeconds); untils in a row meet theirs in any order
 //   until @/path/of/object             let frames pass until the object is active on screen
+//   solve @/path/of/object             tap what the solver of a component there answers, read from
+//                                      the game as it stands (a puzzle whose start is random)
 //   checkpoint NAME                    a named point of the script, recorded in the trace
 //   expect WORDS ...                   an expectation of the checkpoint before it; whoever runs
 //                                      the script checks it (the program itself only records it)
@@ -24,12 +26,13 @@
 namespace eng {
 
 class Engine;
+class Component;
 class GameObject;
 
 class InputScript {
 public:
     struct Command {
-        enum Kind { Tap, Down, Move, Up, Back, Wait, Frames, Quit, Until, Checkpoint } kind;
+        enum Kind { Tap, Down, Move, Up, Back, Wait, Frames, Quit, Until, Checkpoint, Solve } kind;
         bool atObject = false;
         Vec2 pos;
         std::string path;  // the object; the event of an `until`; the name of a checkpoint
@@ -65,6 +68,11 @@ public:
     // The object at a script path: "/path" from the scene's roots, or "NAME:ARG" through a finder.
     static GameObject* FindObject(Engine& e, const std::string& path);
 
+    // A solver reads a component's state and answers the objects to tap, in order; false with error
+    // when it has no answer. The game registers one per class name (once, at start-up).
+    using Solver = std::function<bool(Component& of, std::vector<GameObject*>& taps, std::string& error)>;
+    static void RegisterSolver(const std::string& className, Solver solver);
+
     // Before each frame: injects this frame's input. false with error if an object cannot be found.
     bool feed(Engine& e, std::string& error);
     bool finished() const { return next_ >= cmds_.size(); }
@@ -72,6 +80,8 @@ public:
 
 private:
     bool resolve(Engine& e, const Command& c, Vec2& out, std::string& error) const;
+    // Replaces a `solve` by the taps its solver answers.
+    bool expandSolve(Engine& e, std::string& error);
     std::string where(const Command& c) const { return file_ + ":" + std::to_string(c.line); }
     std::string file_;
     std::vector<Command> cmds_;
