@@ -23,7 +23,7 @@ std::string shell_caption(const eng::Button* b) {
 // The menu, settled, with a popup shown the way the game shows it.
 void showInMenu(Game& g, POP_UP popup) {
     g.start();
-    g.seconds(2.5);
+    ASSERT_TRUE(g.menuReady());
     TheUIManager::GetInstance()->Show(popup);
     g.frames(1);
     ASSERT_TRUE(g.showing(popup));

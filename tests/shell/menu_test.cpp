@@ -44,7 +44,7 @@ TEST(Menu, LoadingBarThenTheButtons) {
 TEST(Menu, FirstStartContinueIsGreyAndNewGameGoesStraightToTheFilm) {
     Game g;
     g.start();
-    g.seconds(2.5);
+    ASSERT_TRUE(g.menuReady());
     auto* menu = MainCode_Menu::GetInstance();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->buContinue->GetComponent<eng::Image>()->color, (eng::Color{0.5f, 0.5f, 0.5f, 1}));
@@ -75,7 +75,7 @@ TEST(Menu, NewGameOverAGameInProgressAsksFirst) {
     Game g;
     g.writeSave(gameInProgress());
     g.start();
-    g.seconds(2.5);
+    ASSERT_TRUE(g.menuReady());
     auto* menu = MainCode_Menu::GetInstance();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->buContinue->GetComponent<eng::Image>()->color, eng::Color::white());
@@ -108,7 +108,7 @@ TEST(Menu, ContinueOpensTheGameBehindTheLoadingScreenWithTheHorrorSound) {
     Game g;
     g.writeSave(gameInProgress());
     g.start();
-    g.seconds(2.5);
+    ASSERT_TRUE(g.menuReady());
     g.tap(kMenu + "/UI/buContinue");
     // Both at once, in the frame of the click.
     const auto clicks = g.events("click");
@@ -130,7 +130,7 @@ TEST_P(MenuPopup, OneClickOnePopup) {
     const auto [button, popup] = GetParam();
     Game g;
     g.start();
-    g.seconds(2.5);
+    ASSERT_TRUE(g.menuReady());
     const size_t clicks = g.played(SOUND::uiClick);
     g.tap(kMenu + "/UI/" + button);
     g.frames(2);
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MenuPopup,
 TEST(Menu, StoreLinks) {
     Game g;
     g.start();
-    g.seconds(2.5);
+    ASSERT_TRUE(g.menuReady());
     const InfoGame* info = TheDataManager::GetInstance()->CURRENT();
     ASSERT_NE(info, nullptr);
     g.tap(kMenu + "/UI/buMoregame");

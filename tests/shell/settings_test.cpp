@@ -17,7 +17,7 @@ const eng::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 // The menu with the settings popup open.
 Setting* openSettings(Game& g) {
     g.start();
-    g.seconds(2.5);
+    EXPECT_TRUE(g.menuReady());
     g.tap(kMenu + "/UI/buSetting");
     g.frames(1);
     auto* s = g.get<Setting>(hhshell::kPopups + "/Setting");

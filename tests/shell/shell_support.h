@@ -102,6 +102,10 @@ struct Game {
     bool reachScene(const std::string& name, int limit = 1200) {
         return until([&] { return engine->activeSceneName() == name; }, limit);
     }
+    // Runs until the menu's loading bar has made way for its buttons.
+    bool menuReady(int limit = 1200) {
+        return until([&] { return active("/MenuCanvas/SafeArea/UI/buNewGame"); }, limit);
+    }
 
     std::vector<std::string> events(const std::string& name) const { return engine->trace.events(name); }
     // Trace lines of `name` that contain `needle` (a JSON fragment such as "\"clip\":\"x\"").
