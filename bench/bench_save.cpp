@@ -1,14 +1,19 @@
-// The save file: a full player record to the file's text and back (goal: at most 50 us each way),
-// the atomic write of that text with its fsyncs and rename, and one whole save through the data
-// manager.
+// The save file: a full player record to the file's text and back, the same bytes through the
+// cipher and Base64 alone (the floor: no record, no XML), the atomic write of that text with its
+// fsyncs and rename, and one whole save through the data manager. At the end it prints each way's
+// time over the floor's (goal: at most 3); bench/compare.sh sets them beside the platform
+// serializer's.
 //   build/<dir>/bench/bench_save --benchmark_min_time=1
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/persist/cipher.h"
 #include "engine/persist/atomic_file.h"
 #include "game/data/TheDataManager.h"
 #include "game/data/TheEncryptionManager.h"
@@ -53,7 +58,6 @@ void BM_RecordToFileText(benchmark::State& state) {
         bytes = text.size();
         benchmark::DoNotOptimize(text);
     }
-    state.SetLabel("goal: <= 50 us");
     state.counters["file_bytes"] = static_cast<double>(bytes);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
@@ -66,10 +70,25 @@ void BM_FileTextToRecord(benchmark::State& state) {
         if (!r) state.SkipWithError("the record did not read back");
         benchmark::DoNotOptimize(r);
     }
-    state.SetLabel("goal: <= 50 us");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_FileTextToRecord)->Unit(benchmark::kMicrosecond)->ArgName("containers")->Arg(40)->Arg(80);
+
+// The floor: the record's XML bytes through AES-128-ECB and Base64, and back, nothing else.
+void BM_CipherFloorToText(benchmark::State& state) {
+    const std::string xml = fullRecord(static_cast<int>(state.range(0))).ToXml();
+    const std::string key(TheEncryptionManager::DefaultKeyText(), eng::kAesKeySize);
+    for (auto _ : state) benchmark::DoNotOptimize(eng::EncryptToBase64(xml, key));
+}
+BENCHMARK(BM_CipherFloorToText)->Unit(benchmark::kMicrosecond)->ArgName("containers")->Arg(40)->Arg(80);
+
+void BM_CipherFloorFromText(benchmark::State& state) {
+    const std::string xml = fullRecord(static_cast<int>(state.range(0))).ToXml();
+    const std::string key(TheEncryptionManager::DefaultKeyText(), eng::kAesKeySize);
+    const std::string text = eng::EncryptToBase64(xml, key).value;
+    for (auto _ : state) benchmark::DoNotOptimize(eng::DecryptFromBase64(text, key));
+}
+BENCHMARK(BM_CipherFloorFromText)->Unit(benchmark::kMicrosecond)->ArgName("containers")->Arg(40)->Arg(80);
 
 // The two halves apart, to see where the time goes.
 void BM_RecordToXml(benchmark::State& state) {
@@ -115,6 +134,47 @@ void BM_WholeSave(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The usual table, then each way's time over the floor's, and key=value lines for bench/compare.sh.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                us_[r.benchmark_name()] = r.GetAdjustedRealTime();  // in the benchmark's unit: us
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const struct {
+            const char *way, *bench, *floor;
+        } ways[] = {{"to_text", "BM_RecordToFileText", "BM_CipherFloorToText"},
+                    {"from_text", "BM_FileTextToRecord", "BM_CipherFloorFromText"}};
+        bool header = false;
+        for (int n : {40, 80}) {
+            for (const auto& w : ways) {
+                const std::string arg = "/containers:" + std::to_string(n);
+                if (!us_.count(w.bench + arg) || !us_.count(w.floor + arg)) continue;
+                if (!header) std::printf("\nthe save file over the cipher-and-Base64 floor (goal <= 3):\n");
+                header = true;
+                const double t = us_[w.bench + arg], f = us_[w.floor + arg], ratio = t / f;
+                std::printf("  %-9s %d containers: %6.1f us, floor %5.1f us: %.2f %s\n", w.way, n, t, f, ratio,
+                            ratio <= 3 ? "ok" : "OVER");
+                std::printf("save_%s_us_%d=%.1f floor_%s_us_%d=%.1f\n", w.way, n, t, w.way, n, f);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> us_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -179,6 +179,7 @@ TEST_P(DrawTest, ShapesCoverTheirOwnPixelsOnly) {
 TEST_P(DrawTest, ANewDefinitionAtAnOldAddressIsDrawnAnew) {
     auto s = std::make_unique<Sprite>();
     s->name = "first";
+    s->shape = Sprite::Shape::Circle;  // a shape drawn from its picture
     s->fill = {1, 0, 0, 1};
     frame_.cmds = {quad(s.get(), {100, 50}, {100, 100})};
     render();
@@ -187,6 +188,7 @@ TEST_P(DrawTest, ANewDefinitionAtAnOldAddressIsDrawnAnew) {
     s->~Sprite();
     new (s.get()) Sprite();
     s->name = "second";
+    s->shape = Sprite::Shape::Circle;
     s->fill = {0, 0, 1, 1};
     render();
     EXPECT_TRUE(near(100, 50, {0, 0, 255, 255}));
@@ -205,33 +207,52 @@ TEST_P(DrawTest, OutlineBandAroundTheFill) {
     EXPECT_TRUE(near(2, 50, {255, 255, 255, 255}));
     EXPECT_TRUE(near(50, 97, {255, 255, 255, 255}));
     EXPECT_TRUE(near(50, 50, {0, 0, 255, 255}));
+    // Drawn at half its own size (a backdrop made for a larger screen), the band is half as wide.
+    s.size = {200, 200};
+    frame_.cmds = {quad(&s, {150, 50}, {100, 100})};
+    render();
+    EXPECT_TRUE(near(101, 50, {255, 255, 255, 255}));
+    EXPECT_TRUE(near(150, 98, {255, 255, 255, 255}));
+    EXPECT_TRUE(near(105, 50, {0, 0, 255, 255}));
+    EXPECT_TRUE(near(150, 94, {0, 0, 255, 255}));
 }
 
 TEST_P(DrawTest, TintFillAndClipShapeWhatShows) {
-    Sprite white;
-    white.name = "white";
-    // Tint multiplies; alpha blends over what is there.
-    DrawCmd tinted = quad(&white, {25, 50}, {50, 100});
-    tinted.color = {1, 0, 0, 1};
-    DrawCmd half = quad(&white, {75, 50}, {50, 100});
-    half.color = {1, 1, 1, 0.5f};
-    // Filled halfway from the left.
-    DrawCmd filled = quad(&white, {150, 25}, {100, 50});
-    filled.fill = 0.5f;
-    // Clipped to its lower half.
-    DrawCmd clipped = quad(&white, {150, 75}, {100, 50});
-    clipped.color = {0, 1, 0, 1};
-    clipped.clipped = true;
-    clipped.clip = {100, 76, 100, 24};
-    frame_.cmds = {tinted, half, filled, clipped};
-    render();
-    EXPECT_TRUE(near(25, 50, {255, 0, 0, 255}));
-    EXPECT_TRUE(near(75, 50, {128, 128, 128, 255}));
-    EXPECT_TRUE(near(120, 25, {255, 255, 255, 255}));
-    EXPECT_TRUE(near(180, 25, {0, 0, 0, 255}));
-    EXPECT_TRUE(near(150, 90, {0, 255, 0, 255}));
-    EXPECT_TRUE(near(150, 60, {0, 0, 0, 255}));
-    EXPECT_EQ(draw_->spriteTextures(), 1u);  // one definition, one texture
+    // A plain rectangle is filled directly, with no texture; a rounded one goes through its picture.
+    const struct {
+        Sprite::Shape shape;
+        size_t textures;
+    } cases[] = {{Sprite::Shape::Rect, 0}, {Sprite::Shape::RoundRect, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.shape));
+        makeRenderer();  // nothing cached from the case before
+        Sprite white;
+        white.name = "white";
+        white.shape = c.shape;
+        white.cornerRadius = 1;
+        // Tint multiplies; alpha blends over what is there.
+        DrawCmd tinted = quad(&white, {25, 50}, {50, 100});
+        tinted.color = {1, 0, 0, 1};
+        DrawCmd half = quad(&white, {75, 50}, {50, 100});
+        half.color = {1, 1, 1, 0.5f};
+        // Filled halfway from the left.
+        DrawCmd filled = quad(&white, {150, 25}, {100, 50});
+        filled.fill = 0.5f;
+        // Clipped to its lower half.
+        DrawCmd clipped = quad(&white, {150, 75}, {100, 50});
+        clipped.color = {0, 1, 0, 1};
+        clipped.clipped = true;
+        clipped.clip = {100, 76, 100, 24};
+        frame_.cmds = {tinted, half, filled, clipped};
+        render();
+        EXPECT_TRUE(near(25, 50, {255, 0, 0, 255}));
+        EXPECT_TRUE(near(75, 50, {128, 128, 128, 255}));
+        EXPECT_TRUE(near(120, 25, {255, 255, 255, 255}));
+        EXPECT_TRUE(near(180, 25, {0, 0, 0, 255}));
+        EXPECT_TRUE(near(150, 90, {0, 255, 0, 255}));
+        EXPECT_TRUE(near(150, 60, {0, 0, 0, 255}));
+        EXPECT_EQ(draw_->spriteTextures(), c.textures);  // one definition, one texture at most
+    }
 }
 
 TEST_P(DrawTest, NothingOfAnEmptyClipOrZeroFill) {

@@ -708,11 +708,51 @@ void DrawListRenderer::drawTexture(SDL_Texture* tex, int tw, int th, bool opaque
     SDL_RenderCopyExF(r_, tex, &src, &box, c.rotation, &centre, flip);
 }
 
+// A plain rectangle sprite upright on the screen (a backdrop, a panel) is filled directly: its fill
+// and the four bands of its outline, at the size it is drawn. Rasterized at its own size, pixel by
+// pixel, and scaled down, a full-screen backdrop cost most of a scene's first frame.
+bool DrawListRenderer::drawPlainRect(const DrawCmd& c) {
+    const Sprite& s = *c.sprite;
+    if (s.shape != Sprite::Shape::Rect || quarterDegrees(c.rotation) != 0) return false;
+    if (!(s.size.x > 0) || !(s.size.y > 0) || !(c.size.x > 0) || !(c.size.y > 0)) return false;
+    const float ow = std::isfinite(s.outlineWidth) ? std::max(0.0f, s.outlineWidth) : 0;
+    const float left = c.center.x - c.size.x / 2, top = c.center.y - c.size.y / 2;
+    const float right = left + c.size.x, bottom = top + c.size.y;
+    const float cut = left + c.size.x * std::min(c.fill, 1.0f);  // a bar filled from the left
+    // The outline's width is in the sprite's pixels; no band is wider than half the box.
+    const float bx = std::min(ow * c.size.x / s.size.x, c.size.x / 2);
+    const float by = std::min(ow * c.size.y / s.size.y, c.size.y / 2);
+    DrawCmd part = c;
+    part.kind = DrawCmd::SolidQuad;
+    part.sprite = nullptr;
+    part.rotation = 0;
+    part.fill = 1;
+    part.flipX = false;
+    auto fillRect = [&](float x0, float y0, float x1, float y1, const Color& k) {
+        x1 = std::min(x1, cut);
+        if (x1 <= x0 || y1 <= y0) return;
+        part.color = k * c.color;
+        if (!(part.color.a > 0)) return;
+        part.center = {(x0 + x1) / 2, (y0 + y1) / 2};
+        part.size = {x1 - x0, y1 - y0};
+        drawSolid(part);
+    };
+    fillRect(left + bx, top + by, right - bx, bottom - by, s.fill);
+    if (bx > 0 || by > 0) {
+        fillRect(left, top, right, top + by, s.outline);
+        fillRect(left, bottom - by, right, bottom, s.outline);
+        fillRect(left, top + by, left + bx, bottom - by, s.outline);
+        fillRect(right - bx, top + by, right, bottom - by, s.outline);
+    }
+    return true;
+}
+
 void DrawListRenderer::drawSprite(const DrawCmd& c) {
     if (!c.sprite) {
         drawSolid(c);
         return;
     }
+    if (drawPlainRect(c)) return;
     const SDL_FRect box{c.center.x - c.size.x / 2, c.center.y - c.size.y / 2, c.size.x, c.size.y};
     if (c.sprite->shape == Sprite::Shape::Svg) {
         const int w = static_cast<int>(std::lround(c.size.x)), h = static_cast<int>(std::lround(c.size.y));

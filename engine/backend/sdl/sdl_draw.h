@@ -123,6 +123,7 @@ class DrawListRenderer {
     void setClip(const DrawCmd& c);
     void drawSprite(const DrawCmd& c);
     void drawSolid(const DrawCmd& c);
+    bool drawPlainRect(const DrawCmd& c);
     void drawLine(const DrawCmd& c);
     void drawText(const DrawCmd& c);
     void drawTexture(SDL_Texture* tex, int tw, int th, bool opaque, const DrawCmd& c, SDL_FRect box);
