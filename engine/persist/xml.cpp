@@ -8,60 +8,148 @@
 namespace eng {
 namespace {
 
-struct StringSink : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
 pugi::xml_node nodeOf(void* p) {
     return pugi::xml_node(static_cast<pugi::xml_node_struct*>(p));
 }
 
 }  // namespace
 
+// The writer puts the text together itself, in the form pugixml's indented output has (the form
+// of the files already written): building a document of nodes only to print it took most of a
+// save's time.
 struct XmlWriter::Impl {
-    pugi::xml_document doc;
-    std::vector<pugi::xml_node> open;  // root first
+    std::string out;
+    struct Open {
+        std::string name;
+        bool startTagOpen;  // "<name attr=..." written, its ">" not yet
+    };
+    std::vector<Open> open;  // root first
+
+    void indent(size_t depth) { out.append(2 * depth, ' '); }
+    // Closes the start tag of the element now open, as it gets its first child.
+    void enterOpen() {
+        Open& o = open.back();
+        if (o.startTagOpen) {
+            out += ">\n";
+            o.startTagOpen = false;
+        }
+    }
+    // Text and attribute values as pugixml escapes them; a NUL ends the text, as it does there.
+    void escaped(std::string_view text, bool attribute) {
+        for (char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c == 0) return;
+            switch (c) {
+                case '&': out += "&amp;"; break;
+                case '<': out += "&lt;"; break;
+                case '>':
+                    if (attribute)
+                        out += '>';
+                    else
+                        out += "&gt;";
+                    break;
+                case '"':
+                    if (attribute)
+                        out += "&quot;";
+                    else
+                        out += '"';
+                    break;
+                default:
+                    if (c < 32 && (attribute || (c != '\t' && c != '\n' && c != '\r'))) {
+                        out += "&#";
+                        out += static_cast<char>('0' + c / 10);
+                        out += static_cast<char>('0' + c % 10);
+                        out += ';';
+                    } else {
+                        out += ch;
+                    }
+            }
+        }
+    }
 };
 
 XmlWriter::XmlWriter(const char* rootName) : impl_(std::make_unique<Impl>()) {
-    pugi::xml_node decl = impl_->doc.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "utf-8";
-    pugi::xml_node root = impl_->doc.append_child(rootName);
-    impl_->open.push_back(root);
+    impl_->out.reserve(4096);
+    impl_->out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<";
+    impl_->out += rootName;
+    impl_->open.push_back({rootName, true});
 }
 
 XmlWriter::~XmlWriter() = default;
 
 void XmlWriter::attribute(const char* name, std::string_view value) {
-    impl_->open.back().append_attribute(name).set_value(value.data(), value.size());
+    if (!impl_->open.back().startTagOpen) return;  // only before the element's first child
+    impl_->out += ' ';
+    impl_->out += name;
+    impl_->out += "=\"";
+    impl_->escaped(value, true);
+    impl_->out += '"';
 }
 
 void XmlWriter::element(const char* name, std::string_view text) {
-    pugi::xml_node e = impl_->open.back().append_child(name);
-    // Only a non-empty text gets a text node: that is what makes pugixml write `<name />`.
-    if (!text.empty()) e.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
+    // Only a text that is not empty is written between tags (even if a NUL ends it at once);
+    // otherwise `<name />`.
+    if (text.empty()) {
+        emptyElement(name);
+        return;
+    }
+    impl_->enterOpen();
+    impl_->indent(impl_->open.size());
+    impl_->out += '<';
+    impl_->out += name;
+    impl_->out += '>';
+    impl_->escaped(text, false);
+    impl_->out += "</";
+    impl_->out += name;
+    impl_->out += ">\n";
 }
 
 void XmlWriter::emptyElement(const char* name) {
-    impl_->open.back().append_child(name);
+    impl_->enterOpen();
+    impl_->indent(impl_->open.size());
+    impl_->out += '<';
+    impl_->out += name;
+    impl_->out += " />\n";
 }
 
 void XmlWriter::begin(const char* name) {
-    impl_->open.push_back(impl_->open.back().append_child(name));
+    impl_->enterOpen();
+    impl_->indent(impl_->open.size());
+    impl_->out += '<';
+    impl_->out += name;
+    impl_->open.push_back({name, true});
 }
 
 void XmlWriter::end() {
-    if (impl_->open.size() > 1) impl_->open.pop_back();
+    if (impl_->open.size() <= 1) return;
+    const Impl::Open o = impl_->open.back();
+    impl_->open.pop_back();
+    if (o.startTagOpen) {
+        impl_->out += " />\n";
+        return;
+    }
+    impl_->indent(impl_->open.size());
+    impl_->out += "</";
+    impl_->out += o.name;
+    impl_->out += ">\n";
 }
 
 std::string XmlWriter::str() const {
-    StringSink sink;
-    sink.out.reserve(4096);
-    impl_->doc.save(sink, "  ", pugi::format_indent, pugi::encoding_utf8);
-    if (!sink.out.empty() && sink.out.back() == '\n') sink.out.pop_back();
-    return std::move(sink.out);
+    std::string s = impl_->out;
+    // Whatever is still open is closed, the root last.
+    for (size_t i = impl_->open.size(); i-- > 0;) {
+        const Impl::Open& o = impl_->open[i];
+        if (o.startTagOpen) {
+            s += " />\n";
+        } else {
+            s.append(2 * i, ' ');
+            s += "</";
+            s += o.name;
+            s += ">\n";
+        }
+    }
+    s.pop_back();  // no line break after the last line
+    return s;
 }
 
 std::string_view XmlElement::name() const {

@@ -60,6 +60,29 @@ TEST(XmlWriter, EscapesTextAndReadsItBack) {
     EXPECT_EQ(i, texts.size());
 }
 
+// The bytes the files written so far hold for each kind of character, in text and in attributes.
+TEST(XmlWriter, EscapesAsTheFilesAlreadyWrittenDo) {
+    const struct {
+        std::string in, text, attribute;
+    } cases[] = {
+        {"a<b>&c", "a&lt;b&gt;&amp;c", "a&lt;b>&amp;c"},
+        {"\"q\" 's'", "\"q\" 's'", "&quot;q&quot; 's'"},
+        {"tab\tline\ncr\r", "tab\tline\ncr\r", "tab&#09;line&#10;cr&#13;"},
+        {std::string("\x01\x1f", 2), "&#01;&#31;", "&#01;&#31;"},
+        {std::string("cut\0here", 8), "cut", "cut"},
+    };
+    for (const auto& c : cases) {
+        eng::XmlWriter w("R");
+        w.attribute("a", c.in);
+        w.element("t", c.in);
+        EXPECT_EQ(w.str(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<R a=\"" + c.attribute + "\">\n  <t>" +
+                               c.text + "</t>\n</R>")
+            << testing::PrintToString(c.in);
+    }
+    eng::XmlWriter bare("R");
+    EXPECT_EQ(bare.str(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<R />");
+}
+
 TEST(XmlDocument, ReadsElementsAttributesAndText) {
     eng::XmlDocument doc;
     ASSERT_TRUE(
