@@ -104,14 +104,15 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->ArgName("objects")->Arg(10000)->Arg(50000)->Arg(100000);
 
-// Prints the usual table, then the cost per object at each size over the cost at 10,000.
+// Prints the usual table, then the cost per object at each size over the cost at 10,000, on CPU
+// time: the machine may be shared, and a wall clock would count the others' work too.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            seconds_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            seconds_[r.benchmark_name()] = r.GetAdjustedCPUTime();
         }
     }
     void Finalize() override {

@@ -141,7 +141,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                us_[r.benchmark_name()] = r.GetAdjustedRealTime();  // in the benchmark's unit: us
+                us_[r.benchmark_name()] = r.GetAdjustedCPUTime();  // us, CPU: the machine may be shared
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
