@@ -157,7 +157,11 @@ std::string_view XmlElement::name() const {
 }
 
 bool XmlElement::is(const char* name) const {
-    return node_ && std::strcmp(nodeOf(node_).name(), name) == 0;
+    if (!node_) return false;
+    // Names are short: a loop here beats a call into the C library for each element.
+    const char* n = nodeOf(node_).name();
+    while (*n && *n == *name) ++n, ++name;
+    return *n == *name;
 }
 
 const char* XmlElement::attribute(const char* name) const {

@@ -6,6 +6,7 @@
 // named ThePlayerData. Elements it does not know are skipped; a field without an element keeps the
 // value a new record has.
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <variant>
 
@@ -141,8 +142,16 @@ bool fail(std::string* error, std::string why) {
 // Character references can smuggle in others (&#0;, a lone surrogate); a record holding them would be
 // saved as a file that no longer reads back.
 bool isXmlText(const std::string& s) {
+    // Eight bytes at a time while they are printable ASCII, as nearly every entry is; a word with
+    // anything else in it (or a borrow that only looks like it) goes through the byte loop.
+    size_t at = 0;
+    for (; at + 8 <= s.size(); at += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + at, 8);
+        if ((w | (w - 0x2020202020202020ull)) & 0x8080808080808080ull) break;
+    }
     bool ascii = true;
-    for (unsigned char c : s) {
+    for (unsigned char c : std::string_view(s).substr(at)) {
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
         ascii = ascii && c < 0x80;
     }
@@ -151,9 +160,6 @@ bool isXmlText(const std::string& s) {
 
 // Reads the entries of a list element into `out` (appending, as the serializer does).
 bool readStrings(const eng::XmlElement& list, std::vector<std::string>& out, std::string* error) {
-    size_t n = 0;
-    for (eng::XmlElement e : list.children()) n += e.is("string");
-    out.reserve(out.size() + n);
     for (eng::XmlElement e : list.children()) {
         if (!e.is("string")) continue;
         std::string& entry = out.emplace_back();  // read straight into its place
