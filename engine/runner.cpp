@@ -8,6 +8,7 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/loader.h"
+#include "engine/persist/cipher.h"
 #include "engine/persist/folder_lock.h"
 #include "engine/script.h"
 
@@ -111,6 +112,7 @@ int runProgram(const RunOptions& opts, const WindowFactory& window) {
         std::fputs(usage().c_str(), stdout);
         return kExitOk;
     }
+    const CipherWarmUp cipherWarmUp;  // joined as this returns, before the program's end
     InputScript script;
     const bool scripted = !opts.inputFile.empty();
     std::string error;

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <atomic>
+#include <system_error>
 
 namespace eng {
 namespace {
@@ -58,6 +60,20 @@ CipherResult runCipher(std::string_view in, std::string_view key, bool encrypt) 
 }
 
 }  // namespace
+
+CipherWarmUp::CipherWarmUp() {
+    static std::atomic<bool> started{false};
+    if (started.exchange(true)) return;  // once a process: the fetch is kept
+    try {
+        thread_ = std::thread([] { (void)aes128Ecb(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first use fetches it, as it would anyway.
+    }
+}
+
+CipherWarmUp::~CipherWarmUp() {
+    if (thread_.joinable()) thread_.join();
+}
 
 std::string Base64Encode(std::string_view bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace eng {
 
@@ -33,5 +34,21 @@ CipherResult AesEcbDecrypt(std::string_view cipher, std::string_view key);
 // Both steps of the save file: encipher then Base64, and the reverse.
 CipherResult EncryptToBase64(std::string_view plain, std::string_view key);
 CipherResult DecryptFromBase64(std::string_view text, std::string_view key);
+
+// The first use of the cipher sets up OpenSSL's providers, a few milliseconds. A program holds one
+// of these from its start, so that happens on a thread of its own beside the loading of the content
+// rather than when the save file is first read or written; it waits for the thread when it goes,
+// which must be before the program's end tears OpenSSL down. Only the first one in a process starts
+// a thread.
+class CipherWarmUp {
+  public:
+    CipherWarmUp();
+    ~CipherWarmUp();
+    CipherWarmUp(const CipherWarmUp&) = delete;
+    CipherWarmUp& operator=(const CipherWarmUp&) = delete;
+
+  private:
+    std::thread thread_;
+};
 
 }  // namespace eng
