@@ -31,19 +31,15 @@ HH_COMPONENT(Drifter) {
     c.field("speed", &Drifter::speed);
 }
 
+// Written compactly, all at the origin: the loader refuses a scene file over 16 MiB.
 std::string sceneOf(int n) {
-    std::string s =
-        R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "isMainCamera": true}]})";
+    std::string s = R"({"objects":[{"name":"Cam","components":[{"type":"Camera","isMainCamera":true}]})";
     for (int room = 0; room * 100 < n; ++room) {
-        s += R"(, {"name": "room_)" + std::to_string(room) + R"(", "children": [)";
+        s += R"(,{"name":"room_)" + std::to_string(room) + R"(","children":[)";
         for (int i = 0; i < 100 && room * 100 + i < n; ++i) {
             if (i) s += ",";
-            s +=
-                R"({"name": "t)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i % 10 - 5) +
-                ", " + std::to_string(i / 10 - 5) +
-                R"(], "components": [{"type": "SpriteRenderer", "size": [0.5, 0.5], "color": "#806040", "sortingOrder": )" +
-                std::to_string(i % 7) +
-                R"(}, {"type": "BoxCollider2D", "size": [0.5, 0.5]}, {"type": "Drifter"}]})";
+            s += R"({"name":"t","components":[{"type":"SpriteRenderer","size":[0.5,0.5],"sortingOrder":)" + std::to_string(i % 7) +
+                 R"(},{"type":"BoxCollider2D","size":[0.5,0.5]},{"type":"Drifter"}]})";
         }
         s += "]}";
     }
@@ -79,9 +75,13 @@ void BM_LoadScene(benchmark::State& state) {
     const std::string name = "Grow" + std::to_string(n);
     eng::HeadlessBackend backend;
     eng::Engine e(config(), &backend);
-    for (auto _ : state) {
-        e.LoadScene(name);
-        e.tick();
+    try {
+        for (auto _ : state) {
+            e.LoadScene(name);
+            e.tick();
+        }
+    } catch (const eng::FatalContentError& error) {
+        state.SkipWithError(error.message.c_str());
     }
     state.counters["objects"] = static_cast<double>(n);
 }
@@ -96,7 +96,12 @@ void BM_Frame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     eng::HeadlessBackend backend;
     eng::Engine e(config(), &backend);
-    e.LoadScene("Grow" + std::to_string(n));
+    try {
+        e.LoadScene("Grow" + std::to_string(n));
+    } catch (const eng::FatalContentError& error) {
+        state.SkipWithError(error.message.c_str());
+        return;
+    }
     e.tick();
     for (auto _ : state) e.tick();
     state.counters["objects"] = static_cast<double>(n);
