@@ -233,7 +233,10 @@ class SdlBackend final : public Backend {
     }
 
     void prepare(const std::vector<SpriteUse>& uses) override {
-        if (draw_) draw_->prepare(uses);
+        // Got ready after frames are shown, a few milliseconds a frame: a scene's first frame draws
+        // what it shows (made on first use) instead of waiting for every picture the scene may show.
+        pendingUses_ = uses;
+        pendingAt_ = 0;
     }
 
     void present(const DrawList& frame) override {
@@ -248,6 +251,21 @@ class SdlBackend final : public Backend {
                               msSinceProcessStart(), rendererName_.c_str(), residentKb());
                 log_(line);
             }
+        }
+        preparePending();
+    }
+
+    void preparePending() {
+        if (pendingAt_ >= pendingUses_.size()) return;
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const Uint64 budget = SDL_GetPerformanceFrequency() * kPrepareMsPerFrame / 1000;
+        while (pendingAt_ < pendingUses_.size()) {
+            draw_->prepare({pendingUses_[pendingAt_++]});
+            if (SDL_GetPerformanceCounter() - start >= budget) break;
+        }
+        if (pendingAt_ >= pendingUses_.size()) {
+            pendingUses_.clear();
+            pendingAt_ = 0;
         }
     }
 
@@ -377,6 +395,9 @@ class SdlBackend final : public Backend {
     int audioChannels_ = 2;
     SDL_Haptic* haptic_ = nullptr;
     Uint64 last_ = 0;
+    static constexpr Uint64 kPrepareMsPerFrame = 4;
+    std::vector<SpriteUse> pendingUses_;  // from the last scene built, not yet got ready
+    size_t pendingAt_ = 0;
 };
 
 }  // namespace
