@@ -18,12 +18,11 @@ if [ "${1:-}" = "--fix" ]; then
   exit 0
 fi
 
-unformatted=()
-for f in "${files[@]}"; do
-  if ! "$formatter" --style=file "$f" | cmp -s - "$f"; then
-    unformatted+=("$f")
-  fi
-done
+# Each file against clang-format's output for it, a few files per process, all cores at once.
+mapfile -t unformatted < <(
+  printf '%s\0' "${files[@]}" |
+    xargs -0 -r -P "$(nproc)" -n 8 bash -c 'for f; do "$0" --style=file "$f" | cmp -s - "$f" || echo "$f"; done' \
+      "$formatter" | sort)
 if [ ${#unformatted[@]} -gt 0 ]; then
   echo "check-format: ${#unformatted[@]} of ${#files[@]} files do not match .clang-format ($("$formatter" --version | head -1)):" >&2
   printf '  %s\n' "${unformatted[@]}" >&2
