@@ -156,19 +156,20 @@ namespace {
 
 // The walkthrough's `solve` on the puzzle: the cells to tap.
 [[maybe_unused]] const bool kRegistered = [] {
-    eng::InputScript::RegisterSolver("PicPeachPuzzle", [](eng::Component& c, std::vector<eng::GameObject*>& taps,
-                                                     std::string& error) {
-        auto& puzzle = static_cast<PicPeachPuzzle&>(c);
-        auto answer = PicPeachSolver::Solve(puzzle);
-        if (!answer) {
-            error = "the cells are not laid out yet, or the pieces cannot be brought home";
-            return false;
-        }
-        for (auto [x, y] : *answer)
-            if (PicPeach* cell = puzzle.ARRAY_PIC_PEACH[static_cast<size_t>(x)][static_cast<size_t>(y)].get())
-                taps.push_back(cell->gameObject());
-        return true;
-    });
+    eng::InputScript::RegisterSolver(
+        "PicPeachPuzzle", [](eng::Component& c, std::vector<eng::GameObject*>& taps, std::string& error) {
+            auto& puzzle = static_cast<PicPeachPuzzle&>(c);
+            auto answer = PicPeachSolver::Solve(puzzle);
+            if (!answer) {
+                error = "the cells are not laid out yet, or the pieces cannot be brought home";
+                return false;
+            }
+            for (auto [x, y] : *answer)
+                if (PicPeach* cell =
+                        puzzle.ARRAY_PIC_PEACH[static_cast<size_t>(x)][static_cast<size_t>(y)].get())
+                    taps.push_back(cell->gameObject());
+            return true;
+        });
     return true;
 }();
 
