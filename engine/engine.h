@@ -238,6 +238,10 @@ public:
     bool screenPointOf(const GameObject* obj, Vec2& out) const;
     // What the pointer would hit at a screen point: a widget object, else a collider's object.
     GameObject* pick(Vec2 screen, Camera** viaCamera = nullptr, Vec2* world = nullptr) const;
+    // The latest press of the pointer began on a widget of a canvas, not in the world. It holds from
+    // that press until the next one, the frame of its release included, so code that polls the
+    // pointer can leave such a press to the widget.
+    bool pressBeganOnWidget() const { return pressOnWidget_; }
 
     // Built-in components register while enabled.
     void registerCamera(Camera* c, bool on);
@@ -331,6 +335,7 @@ private:
     Vec2 pressStart_;
     Vec2 lastPointer_;
     bool dragScrolled_ = false;
+    bool pressOnWidget_ = false;
 
     std::vector<std::shared_ptr<SceneLoad>> loads_;
     std::string sceneName_;

@@ -175,6 +175,7 @@ void Engine::routePointer() {
         pressTarget_ = hit;
         pressLife_ = hit ? hit->lifeToken() : LifeToken{};
         pressCamera_ = cam;
+        pressOnWidget_ = hit && !cam;
         pressStart_ = pos;
         dragScrolled_ = false;
         pressButton_ = nullptr;

@@ -8,7 +8,9 @@ eng::GameObject* RaycastClicker::GetObjCollider(eng::Camera* camera, float x, fl
     vMousePos = camera->ScreenToWorldPoint({x, y});
     thisHit = {};
     thisHit.point = vMousePos;
-    if (eng::Engine* e = eng::Engine::currentOrNull()) thisHit.collider = e->OverlapPoint(vMousePos);
+    eng::Engine* e = eng::Engine::currentOrNull();
+    if (!e || e->pressBeganOnWidget()) return nullptr;
+    thisHit.collider = e->OverlapPoint(vMousePos);
     eng::Collider2D* hit = thisHit.collider.get();
     return hit ? hit->gameObject() : nullptr;
 }

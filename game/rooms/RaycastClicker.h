@@ -1,6 +1,7 @@
 #pragma once
 // Which scene object lies under a screen position, as seen through a given camera. Puzzle screens
-// that read the pointer themselves each own one. Answers nothing while a popup is shown.
+// that read the pointer themselves each own one. Answers nothing while a popup is shown, nor for a
+// press that began on a widget: a heads-up button over a piano key is the button's alone.
 #include "engine/components.h"
 #include "engine/math.h"
 #include "engine/object.h"

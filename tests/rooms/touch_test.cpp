@@ -149,6 +149,41 @@ TEST_F(Touch, SkipButtonOpensTheSkipPopupWithItsPuzzle) {
     EXPECT_TRUE(popups().IsShowing(POP_UP::skip_puzzle));
 }
 
+// A press that began on a heads-up button is the button's: the picker, as a puzzle polls it in the
+// frames of the press and of the release, does not see the room object under the button.
+TEST_F(Touch, PickerLeavesAPressThatBeganOnAHeadsUpButtonToTheButton) {
+    play();
+    eng::Camera* cam = rooms().CURRENT_ROOM()->CAMERA();
+    eng::Vec2 button, drawer;
+    ASSERT_TRUE(engine->screenPointOf(find("/HUD/Panel/Hint"), button));
+    ASSERT_TRUE(engine->screenPointOf(find("/Room1/Group/Drawer"), drawer));
+    eng::GameObject* key = engine->CreateObject("PianoKey");
+    key->setPosition(cam->ScreenToWorldPoint(button));
+    key->AddComponent<eng::BoxCollider2D>();
+    RaycastClicker picker;
+    // No press yet: the room answers with what lies there (the key, or something in front of it).
+    eng::GameObject* under = picker.GetObjCollider(cam, button.x, button.y);
+    ASSERT_NE(under, nullptr);
+
+    auto pressAndRelease = [&](eng::Vec2 down, eng::Vec2 up) {
+        std::vector<eng::GameObject*> seen;
+        engine->injectInput({eng::InputEvent::PointerDown, down});
+        engine->tick();
+        seen.push_back(picker.GetObjCollider(cam, down.x, down.y));
+        engine->injectInput({eng::InputEvent::PointerUp, up});
+        engine->tick();
+        seen.push_back(picker.GetObjCollider(cam, up.x, up.y));
+        return seen;
+    };
+    using Seen = std::vector<eng::GameObject*>;
+    EXPECT_EQ(pressAndRelease(button, button), (Seen{nullptr, nullptr}));
+    EXPECT_EQ(pressAndRelease(drawer, drawer),
+              (Seen{find("/Room1/Group/Drawer"), find("/Room1/Group/Drawer")}));
+    // Begun on the button and let go over the room: still the button's.
+    EXPECT_EQ(pressAndRelease(button, drawer), (Seen{nullptr, nullptr}));
+    EXPECT_FALSE(popups().IS_SHOWING);  // the hint popup is not in this house: nothing else blocked it
+}
+
 // The price is paid only in full; a paid skip finishes the puzzle, saves and closes the popup.
 TEST_F(Touch, SkippingPaysThePriceFinishesThePuzzleAndSaves) {
     play();
