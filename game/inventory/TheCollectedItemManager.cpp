@@ -146,4 +146,10 @@ void TheCollectedItemManager::HandleOnUsedItem(CollectedItem* item) {
 void TheCollectedItemManager::HandleOnResetGame() {
     thisPlayerCollectedItem = PlayerCollectedItem();
     thisUsedItem = PlayerCollectedItem();
+    // A new game starts with nothing in hand: the old game's key must not open the new game's locks,
+    // and the bar drops its highlight.
+    if (CURRENT_ITEM_TO_USE()) {
+        CURRENT_ITEM_TO_USE(nullptr);
+        TheEventManager::PostEvent_OnSelectedItem(nullptr);
+    }
 }

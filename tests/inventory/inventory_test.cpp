@@ -158,18 +158,33 @@ TEST_F(Inventory, SelectionWritesItsDebugLine) {
     EXPECT_NE(std::find(log.begin(), log.end(), "LOAD DATA: done!!!"), log.end());
 }
 
-TEST_F(Inventory, ANewRecordEmptiesTheListsButKeepsTheSelection) {
+// A new game starts with nothing in hand: the selection goes and the bar is told, so the old game's
+// key cannot open a lock of the new game.
+TEST_F(Inventory, ANewRecordEmptiesTheListsAndTheSelection) {
     play();
-    CollectedItem* key = inventory().GetCollectItemData("r1_key_box");
-    TheEventManager::PostEvent_OnCollectItem(key);
-    key->UseItem();
-    TheEventManager::PostEvent_OnCollectItem(inventory().GetCollectItemData("r1_lens"));
-    select("r1_lens");
+    CollectedItem* lens = inventory().GetCollectItemData("r1_lens");
+    TheEventManager::PostEvent_OnCollectItem(lens);
+    lens->UseItem();
+    TheEventManager::PostEvent_OnCollectItem(inventory().GetCollectItemData("r1_key_box"));
+    select("r1_key_box");
+    PlayerCollectedItemUI* slot = nullptr;
+    for (auto& s : screen().thisCollectItemUI.LIST_ITEM_UI)
+        if (s && s->DATA() && s->DATA()->strId == "r1_key_box") slot = s.get();
+    ASSERT_TRUE(slot);
+    ASSERT_EQ(slot->imaThis->color, PlayerCollectedItemUI::kSelectedTint);
+
     TheDataManager::GetInstance()->PLAYER_DATA = std::make_shared<TheDataManager::ThePlayerData>();
     TheDataManager::GetInstance()->PLAYER_DATA->Init();
     EXPECT_TRUE(held().empty());
     EXPECT_TRUE(used().empty());
-    EXPECT_EQ(inventory().CURRENT_ITEM_TO_USE(), inventory().GetCollectItemData("r1_lens"));
+    EXPECT_EQ(inventory().CURRENT_ITEM_TO_USE(), nullptr);
+    EXPECT_NE(slot->imaThis->color, PlayerCollectedItemUI::kSelectedTint);
+
+    const size_t itemEvents = engine->trace.count("item");
+    tap("/Room1/Group/Box");
+    EXPECT_FALSE(get<UnitCabinet>("/Room1/Group/Box")->isOpenning());
+    EXPECT_EQ(engine->trace.count("item"), itemEvents);  // no key used
+    EXPECT_EQ(screen().thisUIManager.txtTextInfo->text, "Locked");
 }
 
 // A reload shows the bar in taking order without the used items, and taken pick-ups stay gone.
