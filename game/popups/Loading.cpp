@@ -17,6 +17,9 @@ eng::Ref<Loading> Loading::Instance;
 
 void Loading::Awake() {
     if (!Instance) Instance = this;
+    // The cover hides a switch but blocks nothing: a tap during a fade reaches what lies below.
+    if (eng::Image* cover = imaLoading.get()) cover->raycastTarget = false;
+    if (eng::Text* text = txtLoading.get()) text->raycastTarget = false;
 }
 
 void Loading::Show(bool _fadein, SPEED _speed) {

@@ -54,6 +54,33 @@ TEST(SceneSwitch, TimingIsCountedInFramesAsTheFadeAndCountdownGiveIt) {
     EXPECT_EQ(w.engine->activeSceneName(), "Gameplay");
 }
 
+// The cover fades back over the new scene for most of a second; a tap then reaches the scene.
+TEST(SceneSwitch, TheLoadingCoverTakesNoTaps) {
+    World w;
+    w.scene("Gameplay", R"({"objects": [
+        {"name": "GameplayCamera", "components": [{"type": "Camera", "isMainCamera": true}]},
+        {"name": "Screen", "components": [{"type": "Canvas", "referenceSize": [1280, 720]}],
+         "children": [{"name": "Tap", "components": [
+             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+             {"type": "Image", "color": "#303030"}, {"type": "Button"}]}]}]})");
+    w.open();
+    w.tick(2);
+    w.ui().SCENE_MANAGER.OpenScene(SCENE::Gameplay);
+    while (w.engine->activeSceneName() != "Gameplay") w.tick();
+    w.tick();
+    int clicks = 0;
+    w.engine->Find("/Screen/Tap")->GetComponent<eng::Button>()->AddListener([&] { ++clicks; });
+    ASSERT_TRUE(w.shown(POP_UP::loading));
+    ASSERT_GT(w.loading().imaLoading->color.a, 0.5f);  // still mostly black
+    const eng::Vec2 centre{640, 360};
+    w.engine->injectInput({eng::InputEvent::PointerDown, centre});
+    w.tick();
+    w.engine->injectInput({eng::InputEvent::PointerUp, centre});
+    w.tick();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(w.shown(POP_UP::loading));
+}
+
 TEST(SceneSwitch, TheFastAndSlowFadesTakeTheirFrameCounts) {
     struct Case {
         Loading::SPEED speed;
