@@ -31,7 +31,7 @@ void TheAnalyticsManager::PostEvent(USER_PROPERTIES event) {
     if (!name) return;
     try {
         if (eng::Engine* e = eng::Engine::currentOrNull())
-            e->trace.emit("analytics", {{"event", name}, {"parameter", name}, {"value", name}});
+            e->trace.emit("analytics", {{"name", name}, {"parameter", name}, {"value", name}});
         if (!service_) service_ = makeService();
         std::string why;
         if (!service_->LogEvent(name, {{name, name}}, &why))

@@ -59,8 +59,12 @@ TEST(Analytics, APostedEventIsOneJsonLineWithItsParameter) {
               "{\"event\":\"complete\",\"parameters\":{\"complete\":\"complete\"}}\n");
     const auto traced = f.engine->trace.events("analytics");
     ASSERT_EQ(traced.size(), 1u);
-    EXPECT_NE(traced[0].find("\"event\":\"complete\",\"parameter\":\"complete\",\"value\":\"complete\""),
-              std::string::npos);
+    // The line's own kind stays the one "event" key; the analytics event is its name.
+    EXPECT_NE(traced[0].find("\"event\":\"analytics\",\"name\":\"complete\",\"parameter\":\"complete\","
+                             "\"value\":\"complete\"}"),
+              std::string::npos)
+        << traced[0];
+    EXPECT_EQ(traced[0].find("\"event\":", traced[0].find("\"event\":") + 1), std::string::npos) << traced[0];
 
     f.manager->PostEvent(USER_PROPERTIES::skip_puzzle_with_gem);
     f.manager->PostEvent(USER_PROPERTIES::video_reward);

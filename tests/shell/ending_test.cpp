@@ -41,18 +41,18 @@ TEST(Ending, SongMusicRatingAndCompletion) {
     EXPECT_NEAR(after, 120, 2) << "frames at 60 a second";
     EXPECT_TRUE(g.showing(POP_UP::rate_us));
 
-    ASSERT_EQ(g.count("analytics", "\"event\":\"complete\""), 1u);
+    ASSERT_EQ(g.count("analytics", "\"name\":\"complete\""), 1u);
 }
 
 TEST(Ending, EveryVisitPostsCompleteOnce) {
     Game g;
     toTheEnd(g);
     g.seconds(3);
-    EXPECT_EQ(g.count("analytics", "\"event\":\"complete\""), 1u);
+    EXPECT_EQ(g.count("analytics", "\"name\":\"complete\""), 1u);
     TheUIManager::GetInstance()->SCENE_MANAGER.OpenScene(MySceneManager::SCENE::End);
     ASSERT_TRUE(g.until([&] { return g.entered("End") == 2u; }));
     g.seconds(3);
-    EXPECT_EQ(g.count("analytics", "\"event\":\"complete\""), 2u);
+    EXPECT_EQ(g.count("analytics", "\"name\":\"complete\""), 2u);
     // The rate-us popup of the first visit survived the switch and was shown again.
     EXPECT_EQ(g.shown("rate_us"), 2u);
 }
