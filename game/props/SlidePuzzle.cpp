@@ -1,0 +1,3 @@
+#include "game/props/SlidePuzzle.h"
+
+HH_COMPONENT(SlidePuzzle) {}
