@@ -20,5 +20,4 @@ class Manorcanh : public Item {
   protected:
     // The mannequin takes its item on touch only, never from the item-used event.
     void OnEnable() override;
-    void OnDisable() override {}
 };
