@@ -46,8 +46,10 @@ void Plant::ShowStage() {
 void Plant::Init() {
     if (strID.empty()) TheDataManager::DebugLog(gameObject()->name);
     ShowStage();
-    // A plant grown in an earlier game keeps its secret hidden: it shows only to the growing touch.
-    if (eng::GameObject* hidden = thisHidingObject.get()) hidden->SetActive(false);
+    // Hidden until the plant is grown. A plant grown in an earlier game shows it again: a game left
+    // between the growing touch and taking the item could not be finished otherwise (a pick-up
+    // already taken removes itself).
+    if (eng::GameObject* hidden = thisHidingObject.get()) hidden->SetActive(iIndex() >= lastStage());
 }
 
 void Plant::TouchMe() {

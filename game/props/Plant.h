@@ -1,6 +1,7 @@
 #pragma once
 // The plant in the hall, which grows a stage at each touch; the touch that brings it to its last
-// stage reveals what it hid. Its stage is kept in the player record (one plant in the game).
+// stage reveals what it hid, which stays shown while the plant is grown. Its stage is kept in the
+// player record (one plant in the game).
 #include <string>
 #include <vector>
 

@@ -150,13 +150,18 @@ TEST_F(Props, PlantGrowsAStagePerTouchAndOnlyTheGrowingTouchToTheLastStageReveal
     }
 }
 
-TEST_F(Props, APlantGrownInAnEarlierGameShowsItsLastStageAndKeepsItsSecretHidden) {
+// A game left between the growing touch and taking the frog can still be finished; a frog taken
+// stays taken.
+TEST_F(Props, APlantGrownInAnEarlierGameShowsItsLastStageAndWhatItHidUntilTaken) {
     play();
     for (int i = 0; i < 3; ++i) tap("/Room1/Group/Plant");
     ASSERT_TRUE(find("/Room1/Group/Plant/Frog")->activeSelf());
     play();  // a new run reads the stage from the save
     EXPECT_EQ(get<Plant>("/Room1/Group/Plant")->iIndex(), 3);
     EXPECT_EQ(get<eng::SpriteRenderer>("/Room1/Group/Plant")->sprite, engine->assets.sprite("icon_key"));
+    EXPECT_TRUE(find("/Room1/Group/Plant/Frog")->activeSelf());
+    record().R1_PLANT_STATUS_INDEX = 1;
+    play();
     EXPECT_FALSE(find("/Room1/Group/Plant/Frog")->activeSelf());
 }
 
