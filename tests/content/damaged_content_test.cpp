@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
              "the prefab's root; 'scene:/Room3' names an object of the scene)"},
             true},
         DamageCase{"a copy of room_4 as a second room: an unlisted room, a repeated status id and pick-up",
-                   {{"scenes/Gameplay.json", R"("room_evil_gate", "hud")", R"("room_evil_gate", "room_4b", "hud")"},
+                   {{"scenes/Gameplay.json", R"("room_evil_gate", "mainbook")", R"("room_evil_gate", "room_4b", "mainbook")"},
                     {"scenes/Gameplay/room_4b.json", R"("name": "Room4")", R"("name": "Room4b")",
                      "scenes/Gameplay/room_4.json"},
                     {"scenes/Gameplay/room_4b.json", R"("eRoom": "room_4")", R"("eRoom": "room_box_c")"}},

@@ -99,7 +99,7 @@ TEST_F(Slice, TheTypicalEventFromTouchToFile) {
 
 // The whole house, from a new game to the ending along the shipped walkthrough: the main door
 // refuses the player until the key of the last puzzle, and the file written on the way out holds
-// every item but the book and the torn page as used.
+// every item but the book as used (the torn page lies in the book).
 TEST_F(Slice, PlayableFromTheMenuToTheEnding) {
     run();
     hhtest::Walk walk;
@@ -109,14 +109,14 @@ TEST_F(Slice, PlayableFromTheMenuToTheEnding) {
     EXPECT_FALSE(open("/Room1/Group/r1_main_door"));
 
     ASSERT_TRUE(walk.to(*engine, "hall_again"));
-    ASSERT_EQ(bar(), (std::vector<std::string>{"r6_mainbook", "r8_page_torn", "gate_key_main"}));
+    ASSERT_EQ(bar(), (std::vector<std::string>{"r6_mainbook", "gate_key_main"}));
     ASSERT_TRUE(walk.to(*engine));
     EXPECT_EQ(engine->activeSceneName(), "End");
     auto onDisk = saved();
     ASSERT_NE(onDisk, nullptr);
     EXPECT_TRUE(onDisk->GetStatus("r1_main_door"));
-    EXPECT_EQ(onDisk->ListPlayerCollectionItemID, (std::vector<std::string>{"r6_mainbook", "r8_page_torn"}));
-    ASSERT_EQ(onDisk->ListPlayerUsedCollectionItemID.size(), 38u);
+    EXPECT_EQ(onDisk->ListPlayerCollectionItemID, (std::vector<std::string>{"r6_mainbook"}));
+    ASSERT_EQ(onDisk->ListPlayerUsedCollectionItemID.size(), 39u);
     EXPECT_EQ(onDisk->ListPlayerUsedCollectionItemID.front(), "r1_key_cabinet");
     EXPECT_EQ(onDisk->ListPlayerUsedCollectionItemID.back(), "gate_key_main");
 }

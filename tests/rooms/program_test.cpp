@@ -45,8 +45,8 @@ TEST(Program, TheWalkthroughPlaysFromTheMenuToTheEnding) {
         read(d.path() + "/data/Resources/VLMR2/Data/PlayerData.xml"));
     ASSERT_NE(saved, nullptr);
     EXPECT_TRUE(saved->GetStatus("r1_main_door"));
-    EXPECT_EQ(saved->ListPlayerCollectionItemID, (std::vector<std::string>{"r6_mainbook", "r8_page_torn"}));
-    EXPECT_EQ(saved->ListPlayerUsedCollectionItemID.size(), 38u);
+    EXPECT_EQ(saved->ListPlayerCollectionItemID, (std::vector<std::string>{"r6_mainbook"}));
+    EXPECT_EQ(saved->ListPlayerUsedCollectionItemID.size(), 39u);
 }
 
 }  // namespace
