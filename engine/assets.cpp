@@ -1,10 +1,12 @@
 #include "engine/assets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -231,6 +233,13 @@ void Assets::load(const std::string& contentDir) {
     const std::string soundsFile = contentDir + "/sounds.json";
     if (fs::exists(soundsFile)) {
         Reader r{"content/sounds.json"};
+        struct PendingLayer {
+            AudioClip* owner;
+            std::string name;
+            float delay, gain;
+            std::string path;
+        };
+        std::vector<PendingLayer> pendingLayers;
         const json j = readJson(soundsFile, r.display);
         if (!j.is_object()) r.fail("/", "expected an object of sound definitions");
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -240,7 +249,7 @@ void Assets::load(const std::string& contentDir) {
             if (!d.is_object()) r.fail(path, "expected a sound definition object");
             r.onlyKeys(d,
                        {"wave", "frequency", "frequencyEnd", "duration", "volume", "attack", "decay",
-                        "sustain", "release", "notes", "file"},
+                        "sustain", "release", "notes", "file", "lowpass", "highpass", "vibrato", "layers"},
                        path);
             auto c = std::make_unique<AudioClip>();
             c->name = it.key();
@@ -259,9 +268,41 @@ void Assets::load(const std::string& contentDir) {
                 c->wave = AudioClip::Wave::Noise;
             else if (wave == "file")
                 c->wave = AudioClip::Wave::File;
+            else if (wave == "mix")
+                c->wave = AudioClip::Wave::Mix;
             else
                 r.fail(path + "/wave",
-                       "unknown wave '" + wave + "' (sine, square, saw, triangle, noise, file)");
+                       "unknown wave '" + wave + "' (sine, square, saw, triangle, noise, file, mix)");
+            c->lowpass = r.num(d, "lowpass", 0, path);
+            c->highpass = r.num(d, "highpass", 0, path);
+            if (!(c->lowpass >= 0 && c->lowpass <= 20000))
+                r.fail(path + "/lowpass", "between 0 and 20000 Hz");
+            if (!(c->highpass >= 0 && c->highpass <= 20000))
+                r.fail(path + "/highpass", "between 0 and 20000 Hz");
+            if (d.contains("vibrato")) {
+                const Vec2 v = r.vec(d, "vibrato", {}, path);
+                if (!(v.x >= 0 && v.x <= 100 && v.y >= 0 && v.y <= 1))
+                    r.fail(path + "/vibrato", "[rate 0..100 Hz, depth 0..1]");
+                c->vibratoRate = v.x;
+                c->vibratoDepth = v.y;
+            }
+            if (d.contains("layers")) {
+                const json& l = d["layers"];
+                if (!l.is_array()) r.fail(path + "/layers", "expected a list of [clip, delay seconds, gain]");
+                for (size_t i = 0; i < l.size(); ++i) {
+                    const std::string lp = path + "/layers/" + std::to_string(i);
+                    if (!l[i].is_array() || l[i].size() < 2 || l[i].size() > 3 || !l[i][0].is_string() ||
+                        !l[i][1].is_number() || (l[i].size() == 3 && !l[i][2].is_number()))
+                        r.fail(lp, "expected [clip, delay seconds, gain]");
+                    const float delay = l[i][1].get<float>();
+                    const float gain = l[i].size() == 3 ? l[i][2].get<float>() : 1.0f;
+                    if (!(delay >= 0 && delay <= 600)) r.fail(lp, "a delay between 0 and 600 seconds");
+                    if (!(gain >= 0 && gain <= 4)) r.fail(lp, "a gain between 0 and 4");
+                    pendingLayers.push_back({c.get(), l[i][0].get<std::string>(), delay, gain, lp});
+                }
+            }
+            if (c->wave == AudioClip::Wave::Mix && !d.contains("layers"))
+                r.fail(path, "a mix needs 'layers'");
             c->frequency = r.num(d, "frequency", c->frequency, path);
             c->frequencyEnd = r.num(d, "frequencyEnd", 0, path);
             c->duration = r.num(d, "duration", c->duration, path);
@@ -284,6 +325,26 @@ void Assets::load(const std::string& contentDir) {
                 }
             }
             addClip(std::move(c));
+        }
+        // Layers name other clips, in any order of the file; a clip that reaches itself would
+        // never finish mixing.
+        for (const PendingLayer& p : pendingLayers) {
+            const AudioClip* layer = clip(p.name);
+            if (!layer) r.fail(p.path, "no sound named '" + p.name + "'");
+            p.owner->layers.push_back({layer, p.delay, p.gain});
+        }
+        for (const auto& [name, c] : clips_) {
+            std::vector<const AudioClip*> stack{c.get()};
+            std::function<void(const AudioClip*)> visit = [&](const AudioClip* at) {
+                for (const auto& l : at->layers) {
+                    if (std::find(stack.begin(), stack.end(), l.clip) != stack.end())
+                        r.fail("/" + name + "/layers", "the layers lead back to '" + l.clip->name + "'");
+                    stack.push_back(l.clip);
+                    visit(l.clip);
+                    stack.pop_back();
+                }
+            };
+            visit(c.get());
         }
     }
 }

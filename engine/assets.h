@@ -34,7 +34,7 @@ struct Sprite {
 };
 
 struct AudioClip {
-    enum class Wave { Sine, Square, Saw, Triangle, Noise, File };
+    enum class Wave { Sine, Square, Saw, Triangle, Noise, File, Mix };
     struct Note {
         float frequency = 440;
         float duration = 0.25f;
@@ -49,6 +49,18 @@ struct AudioClip {
     std::vector<Note> notes;  // a melody of the same wave, each note with the envelope
     std::string file;         // Wave::File: a WAV file below the content folder
     int sampleRate = 44100;
+    // Shaping of the clip's own tone: one-pole filters (Hz, 0 none) and a vibrato (rate in Hz,
+    // depth as a fraction of the frequency) that makes a saw creak and a sine waver.
+    float lowpass = 0, highpass = 0;
+    float vibratoRate = 0, vibratoDepth = 0;
+    // Other clips mixed in, each from `delay` seconds at `gain`: a door slam is a thump, a rattle
+    // and a hiss. With Wave::Mix the clip is its layers alone.
+    struct Layer {
+        const AudioClip* clip = nullptr;
+        float delay = 0;
+        float gain = 1;
+    };
+    std::vector<Layer> layers;
 
     float length() const;  // seconds
     // Mono samples in -1..1, made on first use; thread-safe.

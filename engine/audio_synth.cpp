@@ -86,6 +86,7 @@ float waveAt(AudioClip::Wave w, double phase, Noise& noise) {
         case AudioClip::Wave::Noise:
             return noise.next();
         case AudioClip::Wave::File:
+        case AudioClip::Wave::Mix:
             break;
     }
     return 0;
@@ -108,9 +109,32 @@ void renderTone(const AudioClip& c, float f0, float f1, float seconds, bool inMe
             out.push_back(0);
             continue;
         }
-        const float f = f1 > 0 && seconds > 0 ? f0 + (f1 - f0) * (t / seconds) : f0;
+        float f = f1 > 0 && seconds > 0 ? f0 + (f1 - f0) * (t / seconds) : f0;
+        if (c.vibratoRate > 0 && c.vibratoDepth > 0)
+            f *= 1 + c.vibratoDepth * static_cast<float>(std::sin(2 * std::numbers::pi * c.vibratoRate * t));
         out.push_back(std::clamp(volume * env.level(t) * waveAt(c.wave, phase, noise), -1.0f, 1.0f));
         phase += static_cast<double>(f) / rate;
+    }
+}
+
+// One-pole filters over a finished tone: a low pass turns noise into a rumble or a scrape, a high
+// pass thins it into a hiss.
+void filter(const AudioClip& c, std::vector<float>& s) {
+    const float dt = 1.0f / static_cast<float>(c.sampleRate);
+    if (c.lowpass > 0) {
+        const float rc = 1.0f / (2 * std::numbers::pi_v<float> * c.lowpass), a = dt / (rc + dt);
+        float y = 0;
+        for (float& v : s) v = y += a * (v - y);
+    }
+    if (c.highpass > 0) {
+        const float rc = 1.0f / (2 * std::numbers::pi_v<float> * c.highpass), a = rc / (rc + dt);
+        float y = 0, prev = s.empty() ? 0 : s.front();
+        for (float& v : s) {
+            const float x = v;
+            y = a * (y + x - prev);
+            prev = x;
+            v = y;
+        }
     }
 }
 
@@ -130,6 +154,18 @@ void readFile(const AudioClip& c, std::vector<float>& out) {
 
 float AudioClip::length() const {
     if (wave == Wave::File) return rateOk(sampleRate) ? static_cast<float>(samples().size()) / sampleRate : 0;
+    float longest = 0;
+    for (const Layer& l : layers)
+        if (l.clip) longest = std::max(longest, l.delay + l.clip->length());
+    if (wave == Wave::Mix) return std::min(longest, kMaxClipSeconds);
+    if (!layers.empty()) {
+        float own = 0;
+        if (!notes.empty())
+            for (const auto& n : notes) own += clampSeconds(n.duration);
+        else
+            own = clampSeconds(duration);
+        return std::min(std::max(own, longest), kMaxClipSeconds);
+    }
     if (!notes.empty()) {
         float sum = 0;
         for (const auto& n : notes) sum += clampSeconds(n.duration);
@@ -152,16 +188,30 @@ const std::vector<float>& AudioClip::samples() const {
             return;
         }
         Noise noise;
-        if (notes.empty()) {
-            renderTone(*this, frequency, frequencyEnd, clampSeconds(duration), false, noise, samples_);
-            return;
+        if (wave != Wave::Mix) {
+            if (notes.empty()) {
+                renderTone(*this, frequency, frequencyEnd, clampSeconds(duration), false, noise, samples_);
+            } else {
+                float total = 0;
+                for (const auto& n : notes) {
+                    const float d = std::min(clampSeconds(n.duration), kMaxClipSeconds - total);
+                    if (d <= 0) break;
+                    renderTone(*this, n.frequency, 0, d, true, noise, samples_);
+                    total += d;
+                }
+            }
+            filter(*this, samples_);
         }
-        float total = 0;
-        for (const auto& n : notes) {
-            const float d = std::min(clampSeconds(n.duration), kMaxClipSeconds - total);
-            if (d <= 0) break;
-            renderTone(*this, n.frequency, 0, d, true, noise, samples_);
-            total += d;
+        for (const Layer& l : layers) {
+            if (!l.clip || l.clip->sampleRate != sampleRate) continue;
+            const std::vector<float>& in = l.clip->samples();
+            const size_t at = static_cast<size_t>(std::lround(static_cast<double>(l.delay) * sampleRate));
+            const size_t cap = static_cast<size_t>(kMaxClipSeconds * sampleRate);
+            if (at >= cap) continue;
+            const size_t end = std::min(cap, at + in.size());
+            if (samples_.size() < end) samples_.resize(end, 0.0f);
+            for (size_t i = at; i < end; ++i)
+                samples_[i] = std::clamp(samples_[i] + l.gain * in[i - at], -1.0f, 1.0f);
         }
     });
     return samples_;

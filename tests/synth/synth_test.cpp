@@ -351,3 +351,90 @@ TEST(ContentFile, PathsStayBelowTheFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Layered and shaped sounds as sounds.json defines them: read through the loader, so the names of
+// the layers are resolved the way the game's content is.
+struct SoundsFile {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("hh_layers_" + std::to_string(::getpid()));
+    explicit SoundsFile(const std::string& json) {
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "sounds.json") << json;
+    }
+    ~SoundsFile() { std::filesystem::remove_all(dir); }
+};
+
+// Mean size of the step from one sample to the next: large for hiss, small for a rumble.
+double roughness(const std::vector<float>& s) {
+    double sum = 0;
+    for (size_t i = 1; i < s.size(); ++i) sum += std::abs(s[i] - s[i - 1]);
+    return s.size() > 1 ? sum / static_cast<double>(s.size() - 1) : 0;
+}
+
+TEST(Layers, MixedAtTheirDelayAndGainWithTheirOwnShaping) {
+    SoundsFile f(R"({
+      "knock": {"wave": "square", "frequency": 200, "duration": 0.1, "volume": 0.5, "attack": 0, "decay": 0, "sustain": 1, "release": 0},
+      "hiss": {"wave": "noise", "duration": 0.5, "volume": 0.5, "attack": 0, "decay": 0, "sustain": 1, "release": 0},
+      "rumble": {"wave": "noise", "duration": 0.5, "volume": 0.5, "attack": 0, "decay": 0, "sustain": 1, "release": 0, "lowpass": 150},
+      "creak": {"wave": "sine", "frequency": 300, "duration": 1.0, "volume": 0.5, "attack": 0, "decay": 0, "sustain": 1, "release": 0, "vibrato": [2, 0.3]},
+      "slam": {"wave": "mix", "layers": [["knock", 0], ["knock", 0.5, 0.5]]}
+    })");
+    eng::Assets a;
+    a.load(f.dir.string());
+    const AudioClip* slam = a.clip("slam");
+    ASSERT_NE(slam, nullptr);
+    ASSERT_EQ(slam->layers.size(), 2u);
+    EXPECT_NEAR(slam->length(), 0.6f, 1e-3);
+    const auto& s = slam->samples();
+    const int rate = slam->sampleRate;
+    EXPECT_NEAR(s.size(), static_cast<size_t>(0.6 * rate), 2);
+    EXPECT_NEAR(peak(s, 0, rate / 10), 0.5f, 0.01);                        // the first knock, whole
+    EXPECT_LT(peak(s, rate / 10 + 10, rate / 2 - 10), 0.01f);              // silence between
+    EXPECT_NEAR(peak(s, rate / 2, rate * 6 / 10), 0.25f, 0.01);            // the second at half
+    // A low pass makes noise a rumble; a vibrato makes a tone waver.
+    EXPECT_LT(roughness(a.clip("rumble")->samples()), roughness(a.clip("hiss")->samples()) / 5);
+    const auto& c = a.clip("creak")->samples();
+    EXPECT_GT(pitch(c, rate, 0.05, 0.2), pitch(c, rate, 0.3, 0.45) * 1.3);  // up and down again
+}
+
+struct BadSound {
+    const char* what;
+    const char* json;
+    const char* message;
+};
+
+class BadSounds : public ::testing::TestWithParam<BadSound> {};
+
+TEST_P(BadSounds, AreRefusedWithTheirPath) {
+    SoundsFile f(GetParam().json);
+    eng::Assets a;
+    try {
+        a.load(f.dir.string());
+        FAIL() << "expected a content error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, BadSounds,
+    ::testing::Values(
+        BadSound{"unknown", R"({"a": {"wave": "mix", "layers": [["nope", 0]]}})", "/a/layers/0: no sound named 'nope'"},
+        BadSound{"cycle", R"({"a": {"wave": "mix", "layers": [["b", 0]]}, "b": {"wave": "mix", "layers": [["a", 0.1]]}})",
+                 "the layers lead back to"},
+        BadSound{"self", R"({"a": {"wave": "sine", "layers": [["a", 0]]}})", "the layers lead back to 'a'"},
+        BadSound{"no layers", R"({"a": {"wave": "mix"}})", "/a: a mix needs 'layers'"},
+        BadSound{"delay", R"({"b": {"wave": "sine"}, "a": {"wave": "mix", "layers": [["b", -1]]}})", "a delay between 0 and 600"},
+        BadSound{"shape", R"({"a": {"wave": "mix", "layers": [[1, 0]]}})", "expected [clip, delay seconds, gain]"},
+        BadSound{"lowpass", R"({"a": {"wave": "noise", "lowpass": -5}})", "/a/lowpass: between 0 and 20000 Hz"},
+        BadSound{"vibrato", R"({"a": {"wave": "saw", "vibrato": [5, 3]}})", "/a/vibrato: [rate 0..100 Hz, depth 0..1]"}),
+    [](const auto& p) {
+        std::string n = p.param.what;
+        for (char& ch : n)
+            if (ch == ' ') ch = '_';
+        return n;
+    });
+
+}  // namespace

@@ -86,9 +86,8 @@ def test_settings_over_menu(app, work, folder):
         game.click_at(MENU_SETTINGS)
         shot = shown(game, SETTINGS_PANEL, PANEL_FILL, "the settings panel")
         w.not_blank(game, shot)
-        got = game.pixel(shot, SETTINGS_MUSIC_FILL)
-        if not w.near(got, BUTTON_FILL, 10):
-            raise w.Failure(f"the music toggle is {got}, expected {BUTTON_FILL}")
+        # The popup fades in: the toggle reaches its colour a moment after the panel is seen.
+        shot = shown(game, SETTINGS_MUSIC_FILL, BUTTON_FILL, "the music toggle")
         # Around the panel the menu is still there, only darker.
         edge = (100, 400)
         a, b = game.pixel(before, edge), game.pixel(shot, edge)
