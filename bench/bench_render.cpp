@@ -3,6 +3,8 @@
 // background, world sprites clipped to the camera, a few canvas labels). The goal is 4 ms a frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +13,13 @@
 #include <vector>
 
 #include "engine/backend.h"
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/engine.h"
+#include "game/rooms/Room.h"
+#include "game/rooms/TheRoomManager.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 #if HH_HAVE_SDL
 #include "engine/backend/sdl/sdl_backend.h"
@@ -132,8 +141,123 @@ void BM_FirstFrameRasterizing(benchmark::State& state) {
     }
 }
 
+// The shipped house on a headless engine at 1280x720: each room's frame as the engine hands it to
+// a backend, with the sprites (the SVG art) it draws.
+struct ShippedHouse {
+    std::string data;
+    eng::HeadlessBackend headless;
+    std::unique_ptr<eng::Engine> engine;
+    std::vector<eng::DrawList> frames;  // one per room, in the room manager's order
+    ShippedHouse() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "hh-bench-render-XXXXXX").string();
+        data = mkdtemp(tmpl.data());
+        eng::EngineConfig cfg;
+        cfg.contentDir = HH_SOURCE_DIR "/content";
+        cfg.dataDir = data;
+        cfg.seeded = true;
+        engine = std::make_unique<eng::Engine>(cfg, &headless);
+        engine->LoadScene("Menu");
+        for (int i = 0; i < 20; ++i) engine->tick();
+        engine->LoadScene("Gameplay");
+        for (int i = 0; i < 3; ++i) engine->tick();
+        if (TheRoomManager* rooms = TheRoomManager::GetInstance())
+            for (auto& r : rooms->LIST_ROOM) {
+                if (!r) continue;
+                r->Active(true);
+                for (int i = 0; i < 3; ++i) engine->tick();
+                frames.emplace_back();
+                engine->buildDrawList(frames.back());
+            }
+    }
+    ~ShippedHouse() {
+        engine->shutdown();
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+    // The room drawing the most.
+    const eng::DrawList& busiest() const {
+        size_t best = 0;
+        for (size_t i = 1; i < frames.size(); ++i)
+            if (frames[i].cmds.size() > frames[best].cmds.size()) best = i;
+        return frames[best];
+    }
+    static std::vector<eng::SpriteUse> art(const eng::DrawList& f) {
+        std::vector<eng::SpriteUse> uses;
+        for (const auto& c : f.cmds)
+            if (c.kind == eng::DrawCmd::SpriteQuad && c.sprite && c.sprite->shape == eng::Sprite::Shape::Svg)
+                uses.push_back({c.sprite, c.size});
+        return uses;
+    }
+};
+
+// One frame of the busiest room of the house, its art ready (the goal is 4 ms).
+void BM_FrameBusiestRoom(benchmark::State& state) {
+    ShippedHouse house;
+    std::string error;
+    auto backend = openOffscreen(error);
+    if (!backend || house.frames.empty()) {
+        state.SkipWithError(backend ? "no rooms" : error.c_str());
+        return;
+    }
+    const eng::DrawList& frame = house.busiest();
+    backend->prepare(ShippedHouse::art(frame));
+    backend->present(frame);
+    for (auto _ : state) backend->present(frame);
+    state.counters["commands"] = static_cast<double>(frame.cmds.size());
+}
+
+// Rasterising one room's SVG art at the sizes it is shown, as a scene load does (the goal is
+// 30 ms a room): the slowest room of the house, each time into a fresh backend.
+void BM_RasteriseRoomArt(benchmark::State& state) {
+    ShippedHouse house;
+    std::string error;
+    double worst = 0;
+    size_t pictures = 0;
+    for (auto _ : state) {
+        for (const auto& frame : house.frames) {
+            state.PauseTiming();
+            auto backend = openOffscreen(error);
+            if (!backend) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            const auto uses = ShippedHouse::art(frame);
+            state.ResumeTiming();
+            // The window gets the pictures ready a few milliseconds after each frame: empty frames
+            // are shown until one comes back quick, and the empty frames' own cost is taken off.
+            const eng::DrawList empty;
+            auto timed = [&] {
+                const auto t0 = std::chrono::steady_clock::now();
+                backend->present(empty);
+                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            };
+            double base = timed();
+            for (int i = 0; i < 3; ++i) base = std::min(base, timed());
+            backend->prepare(uses);
+            double ms = 0;
+            for (int i = 0; i < 1000; ++i) {
+                const double t = timed();
+                if (t < base + 0.5) break;
+                ms += t - base;
+            }
+            state.PauseTiming();
+            if (ms > worst) {
+                worst = ms;
+                pictures = uses.size();
+            }
+            backend.reset();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["slowest_room_ms"] = worst;
+    state.counters["its_pictures"] = static_cast<double>(pictures);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FrameBusiestRoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasteriseRoomArt)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Frame300Sprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame300UprightSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameEmptyRoom)->Unit(benchmark::kMillisecond);
