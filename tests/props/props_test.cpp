@@ -75,6 +75,23 @@ std::string PropsHouse() {
                       "signals": [ { "time": 0, "calls": [ { "target": ".", "component": "AudioSource", "op": "Play" } ] } ] },
                     { "type": "Film", "thisFilm": ".", "objFilm": "Clip" } ],
                   "children": [ { "name": "Clip", "components": [ { "type": "SpriteRenderer", "sortingOrder": 40 } ] } ] })") +
+        "," +
+        Prop(
+            "Curtains", -5, -0.5,
+            R"({ "type": "Curtains", "auTouching": "touch", "objCurtainOn": "Drawn", "objCurtainOff": "Hanging" })",
+            R"(, { "name": "Drawn", "active": false }, { "name": "Hanging" })") +
+        "," +
+        Prop("Lamp", -3.5, -0.5, R"({ "type": "LightBuld", "auTouching": "touch", "objLight": "Light" })",
+             R"(, { "name": "Light", "active": false })") +
+        "," +
+        Prop(
+            "Book", -2, -0.5,
+            Cabinet("t_book") + R"(, { "type": "RotBook", "auTouching": "touch", "thisUnitCabinet": "." })") +
+        "," +
+        Prop("Picture", -0.5, -0.5,
+             Lock("r3_handle_door") +
+                 R"(, { "type": "HintPicture", "auTouching": "touch", "thisItemElementManager": "." })") +
+        "," + Prop("Mirror", 1, -0.5, R"({ "type": "HorrorMirror", "auTouching": "touch" })") +
         R"(,
         { "name": "FanLeft", "position": [-2, -2] }, { "name": "FanRight", "position": [2, -2] },
         { "name": "Fan", "position": [0, -2], "components": [
@@ -120,6 +137,56 @@ class Props : public House, public ::testing::Test {
     std::string infoText() { return screen().thisUIManager.txtTextInfo->text; }
     bool infoShown() { return screen().thisUIManager.objTextInfo->activeSelf(); }
 };
+
+// The props that only show or hide something: what each touch does, what it sounds, and what a new
+// load of the gameplay scene brings back.
+TEST_F(Props, CurtainsLampBookPictureAndAnEmptyMirrorReactAsTheyShould) {
+    play();
+    eng::GameObject* drawn = find("/Room1/Group/Curtains/Drawn");
+    eng::GameObject* hanging = find("/Room1/Group/Curtains/Hanging");
+    eng::GameObject* light = find("/Room1/Group/Lamp/Light");
+    eng::GameObject* picture = find("/Room1/Group/Picture/LockPicture");
+    sounds();
+
+    tap("/Room1/Group/Curtains");
+    tap("/Room1/Group/Curtains");  // drawn aside stays drawn aside
+    EXPECT_TRUE(drawn->activeSelf());
+    EXPECT_FALSE(hanging->activeSelf());
+    EXPECT_TRUE(sounds().empty());
+
+    tap("/Room1/Group/Lamp");
+    EXPECT_TRUE(light->activeSelf());
+    tap("/Room1/Group/Lamp");
+    EXPECT_FALSE(light->activeSelf());
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"touch", "touch"}));
+
+    tap("/Room1/Group/Book");
+    EXPECT_TRUE(cabinet("Book").isOpenning());
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"open"}));
+
+    tap("/Room1/Group/Picture");  // nothing selected: nothing
+    give("r1_key_box");
+    select("r1_key_box");
+    tap("/Room1/Group/Picture");  // the wrong item: nothing, still selected
+    EXPECT_FALSE(picture->activeSelf());
+    EXPECT_EQ(inventory().CURRENT_ITEM_TO_USE()->strId, "r1_key_box");
+    give("r3_handle_door");
+    select("r3_handle_door");
+    tap("/Room1/Group/Picture");
+    EXPECT_TRUE(picture->activeSelf());
+
+    sounds();
+    tap("/Room1/Group/Mirror");  // no film: only a mirror
+    EXPECT_EQ(engine->vibrations(), 0);
+    EXPECT_TRUE(sounds().empty());
+
+    play();  // the curtains and the lamp as laid out; the book and the picture as left
+    EXPECT_FALSE(find("/Room1/Group/Curtains/Drawn")->activeSelf());
+    EXPECT_TRUE(find("/Room1/Group/Curtains/Hanging")->activeSelf());
+    EXPECT_FALSE(find("/Room1/Group/Lamp/Light")->activeSelf());
+    EXPECT_TRUE(cabinet("Book").isOpenning());
+    EXPECT_TRUE(find("/Room1/Group/Picture/LockPicture")->activeSelf());
+}
 
 // Each row: the stage before a touch, the stage after, the touch sounds it plays, whether the hidden
 // object shows.
