@@ -151,4 +151,24 @@ TEST_F(Book, ItsSlotDoesNothingWhileTheBookIsOpen) {
     EXPECT_TRUE(screen().thisUIManager.buBack->gameObject()->activeSelf());
 }
 
+// A press begun on a heads-up button and released over a page button belongs to the button.
+TEST_F(Book, APressBegunOnAHeadsUpButtonTurnsNoPage) {
+    play();
+    select("r6_mainbook");
+    eng::Vec2 back, next;
+    ASSERT_TRUE(engine->screenPointOf(find("/HUD/Panel/Back"), back));
+    ASSERT_TRUE(engine->screenPointOf(find("/Book/Next"), next));
+    sounds();
+    engine->injectInput({eng::InputEvent::PointerDown, back});
+    engine->tick();
+    engine->injectInput({eng::InputEvent::PointerMove, next});
+    engine->tick();
+    engine->injectInput({eng::InputEvent::PointerUp, next});
+    engine->tick();
+    engine->tick();
+    EXPECT_TRUE(MainBook::isShowing());
+    EXPECT_EQ(shownPage(), 0);
+    EXPECT_FALSE(has(sounds(), "take_extra"));
+}
+
 }  // namespace
