@@ -333,8 +333,10 @@ void Assets::load(const std::string& contentDir) {
             if (!layer) r.fail(p.path, "no sound named '" + p.name + "'");
             p.owner->layers.push_back({layer, p.delay, p.gain});
         }
-        for (const auto& [name, c] : clips_) {
-            std::vector<const AudioClip*> stack{c.get()};
+        for (const auto& entry : clips_) {
+            // Named, not bound: clang 14 does not let a lambda capture a structured binding.
+            const std::string& name = entry.first;
+            std::vector<const AudioClip*> stack{entry.second.get()};
             std::function<void(const AudioClip*)> visit = [&](const AudioClip* at) {
                 for (const auto& l : at->layers) {
                     if (std::find(stack.begin(), stack.end(), l.clip) != stack.end())
@@ -344,7 +346,7 @@ void Assets::load(const std::string& contentDir) {
                     stack.pop_back();
                 }
             };
-            visit(c.get());
+            visit(entry.second.get());
         }
     }
 }
