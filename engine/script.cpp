@@ -163,6 +163,14 @@ bool InputScript::expandSolve(Engine& e, std::string& error) {
         }
         std::vector<Command> expanded;
         for (GameObject* t : taps) {
+            if (!t) {
+                Command pause{};
+                pause.kind = Command::Wait;
+                pause.seconds = kSolvePauseSeconds;
+                pause.line = c.line;
+                expanded.push_back(std::move(pause));
+                continue;
+            }
             Command tap{};
             tap.kind = Command::Tap;
             tap.atObject = true;

@@ -69,7 +69,9 @@ public:
     static GameObject* FindObject(Engine& e, const std::string& path);
 
     // A solver reads a component's state and answers the objects to tap, in order; false with error
-    // when it has no answer. The game registers one per class name (once, at start-up).
+    // when it has no answer. A null entry is a pause of kSolvePauseSeconds, for a puzzle that takes
+    // a moment over each move. The game registers one per class name (once, at start-up).
+    static constexpr double kSolvePauseSeconds = 0.4;
     using Solver = std::function<bool(Component& of, std::vector<GameObject*>& taps, std::string& error)>;
     static void RegisterSolver(const std::string& className, Solver solver);
 
