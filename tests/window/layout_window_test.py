@@ -168,7 +168,7 @@ def test_portrait(app, work, folder):
     game = None
     try:
         game = w.Game(display, app, work, extra=("--scene", "Menu", "--screen", "720x1280", "--input", script))
-        w.wait_for("the hall", lambda: game.events("room"), 20)
+        w.wait_for("the hall", lambda: game.events("room"), w.SCENE_SWITCH_WAIT)
         time.sleep(1.0)
         game.refresh_geometry()
         band = (1280 - 405) // 2

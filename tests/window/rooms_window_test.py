@@ -52,9 +52,9 @@ def in_the_hall(app, work):
         raise
     shell.menu_ready(game)
     game.click_at(MENU_CONTINUE)
-    w.wait_for("the house's scene", lambda: [e for e in game.events("scene") if e.get("name") == "Gameplay"], 15)
+    w.wait_for("the house's scene", lambda: [e for e in game.events("scene") if e.get("name") == "Gameplay"], w.SCENE_SWITCH_WAIT)
     w.wait_for("the loading popup to go", lambda: [
-        e for e in game.events("popup_hidden") if e.get("popup") == "loading"], 15)
+        e for e in game.events("popup_hidden") if e.get("popup") == "loading"], w.SCENE_SWITCH_WAIT)
     shot = shell.shown(game, HALL_WALL[0], HALL_WALL[1], "the hall once the cover lifts")
     return display, game, shot
 

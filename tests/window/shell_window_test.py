@@ -128,7 +128,7 @@ def test_new_game_reaches_the_film(app, work, folder):
         clicks = w.wait_for("the click in the trace", lambda: game.events("click"))
         if not clicks[0].get("object", "").endswith("/buNewGame"):
             raise w.Failure(f"the click went to {clicks[0]}")
-        w.wait_for("the film's scene", lambda: [e for e in game.events("scene") if e.get("name") == "Trailer"], 15)
+        w.wait_for("the film's scene", lambda: [e for e in game.events("scene") if e.get("name") == "Trailer"], w.SCENE_SWITCH_WAIT)
         shot = shown(game, FILM_SKIP_FILL, BUTTON_FILL, "the film's skip button once the cover lifts")
         w.not_blank(game, shot)
         save = os.path.join(work, "data", "Resources", "VLMR2", "Data", "PlayerData.xml")

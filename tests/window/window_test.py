@@ -16,6 +16,9 @@ import tempfile
 import time
 
 SKIP = 77
+# A scene switch in a window: quick on an idle machine, but the sanitizer build on a busy one
+# can take many times longer. A bound for the wait, not a figure the test checks.
+SCENE_SWITCH_WAIT = 60
 BACKGROUND = (0x10, 0x10, 0x14)  # the demo camera's background
 
 # Logical screen pixels of the demo scene (scenes/Demo.json, 100 pixels per world unit) and the
