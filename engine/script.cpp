@@ -1,11 +1,14 @@
 #include "engine/script.h"
 
+#include "engine/ads/ads.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
 #include <sstream>
 
+#include "engine/ads/ads.h"
 #include "engine/engine.h"
 #include "engine/persist/atomic_file.h"
 
@@ -101,6 +104,10 @@ bool InputScript::parse(const std::string& text, const std::string& fileName, In
             c.kind = Command::Solve;
             c.atObject = true;
             c.path = w[1].substr(1);
+        } else if (verb == "ad") {
+            if (w.size() != 2 || (w[1] != "watch" && w[1] != "close"))
+                return bad("'ad' needs 'watch' (to the video's end) or 'close' (the video on screen, now)");
+            c.kind = w[1] == "watch" ? Command::AdWatch : Command::AdClose;
         } else if (verb == "checkpoint") {
             if (w.size() != 2) return bad("'checkpoint' needs one name");
             c.kind = Command::Checkpoint;
@@ -113,7 +120,7 @@ bool InputScript::parse(const std::string& text, const std::string& fileName, In
             continue;
         } else {
             return bad("unknown command '" + verb +
-                       "' (tap, down, move, up, back, wait, frames, quit, until, solve, checkpoint, expect)");
+                       "' (tap, down, move, up, back, wait, frames, quit, until, solve, ad, checkpoint, expect)");
         }
         out.cmds_.push_back(std::move(c));
     }
@@ -310,6 +317,40 @@ bool InputScript::feed(Engine& e, std::string& error) {
             case Command::Solve:
                 if (!expandSolve(e, error)) return false;
                 continue;
+            case Command::AdClose: {
+                ads::Network* n = ads::ShowingNetwork();
+                if (!n) {
+                    error = where(c) + ": 'ad close' with no video on screen";
+                    return false;
+                }
+                n->CloseVideo();
+                ++next_;
+                return true;
+            }
+            case Command::AdWatch: {
+                // Frames pass until a video closes after playing to its end.
+                if (phase_ == 0) {
+                    waitUntil_ = e.time.unscaledTime + kUntilSeconds;
+                    scan_ = since_;
+                    phase_ = 1;
+                }
+                bool done = false;
+                for (; scan_ < e.trace.emitted() && !done; ++scan_) {
+                    const std::string* l = e.trace.lineAt(scan_);
+                    done = l && Trace::matches(*l, "ad_closed", {{"finished", "true"}});
+                }
+                if (done) {
+                    phase_ = 0;
+                    ++next_;
+                    continue;
+                }
+                if (e.time.unscaledTime + 1e-6 >= waitUntil_) {
+                    error = where(c) + ": waited " + std::to_string(static_cast<int>(kUntilSeconds)) +
+                            " s for a video watched to its end and none came";
+                    return false;
+                }
+                return true;
+            }
             case Command::Checkpoint:
                 e.trace.emit("checkpoint", {{"name", c.path}});
                 ++next_;

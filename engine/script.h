@@ -32,7 +32,7 @@ class GameObject;
 class InputScript {
 public:
     struct Command {
-        enum Kind { Tap, Down, Move, Up, Back, Wait, Frames, Quit, Until, Checkpoint, Solve } kind;
+        enum Kind { Tap, Down, Move, Up, Back, Wait, Frames, Quit, Until, Checkpoint, Solve, AdWatch, AdClose } kind;
         bool atObject = false;
         Vec2 pos;
         std::string path;  // the object; the event of an `until`; the name of a checkpoint

@@ -21,9 +21,9 @@ namespace eng::ads {
 
 // What a show reports, each at most once, in this order.
 struct ShowListener {
-    std::function<void()> opened;                      // the video covers the screen
-    std::function<void()> rewarded;                    // watched to the end: the reward is earned
-    std::function<void(bool finished)> closed;         // gone again; finished: watched to the end
+    std::function<void()> opened;                          // the video covers the screen
+    std::function<void()> rewarded;                        // watched to the end: the reward is earned
+    std::function<void(bool finished)> closed;             // gone again; finished: watched to the end
     std::function<void(const std::string& error)> failed;  // could not be shown (nothing else follows)
 };
 
@@ -51,14 +51,17 @@ class Network {
 
 // The local network's settings, read as `ads_<network>_<key>` (e.g. ads_primary_fail_load):
 struct LocalSettings {
-    double loadDelay = 2;        // load_delay: seconds until a load completes
-    double videoSeconds = 5;     // video_seconds: the video's length
-    bool failLoad = false;       // fail_load = "1": every load fails ("no fill")
-    bool failShow = false;       // fail_show = "1": every show fails to open
-    double closeAfter = -1;      // close_after = N: the viewer closes the video N s in (< 0: never)
+    double loadDelay = 2;     // load_delay: seconds until a load completes
+    double videoSeconds = 5;  // video_seconds: the video's length
+    bool failLoad = false;    // fail_load = "1": every load fails ("no fill")
+    bool failShow = false;    // fail_show = "1": every show fails to open
+    double closeAfter = -1;   // close_after = N: the viewer closes the video N s in (< 0: never)
 
     static LocalSettings From(const Settings& settings, const std::string& network);
 };
+
+// The network whose video is on screen now, or null (input scripts close it through this).
+Network* ShowingNetwork();
 
 std::unique_ptr<Network> MakeLocalNetwork(const std::string& name, LocalSettings settings);
 

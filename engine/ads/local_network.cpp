@@ -18,6 +18,9 @@ namespace eng::ads {
 
 namespace {
 
+std::mutex liveMutex;
+std::vector<Network*> live;  // every local network alive
+
 double number(const Settings& s, const std::string& key, double fallback) {
     const std::optional<std::string> v = s.Get(key);
     if (!v) return fallback;
@@ -35,9 +38,16 @@ bool flag(const Settings& s, const std::string& key) {
 class LocalNetwork final : public Network {
   public:
     LocalNetwork(std::string name, LocalSettings settings)
-        : name_(std::move(name)), settings_(settings), worker_([this] { run(); }) {}
+        : name_(std::move(name)), settings_(settings), worker_([this] { run(); }) {
+        std::lock_guard lock(liveMutex);
+        live.push_back(this);
+    }
 
     ~LocalNetwork() override {
+        {
+            std::lock_guard lock(liveMutex);
+            std::erase(live, this);
+        }
         {
             std::lock_guard lock(m_);
             stop_ = true;
@@ -64,8 +74,10 @@ class LocalNetwork final : public Network {
             {
                 std::lock_guard held(m_);
                 if (gen != loadGen_) return;  // replaced or destroyed meanwhile
-                if (settings_.failLoad) error = "no fill for " + unitId;
-                else loaded_ = true;
+                if (settings_.failLoad)
+                    error = "no fill for " + unitId;
+                else
+                    loaded_ = true;
                 note("ad_load", {{"network", name_}, {"ok", error.empty()}});
             }
             if (done) done(error);
@@ -80,6 +92,7 @@ class LocalNetwork final : public Network {
     void Show(ShowListener listener) override {
         std::lock_guard lock(m_);
         auto fail = [this, &listener](const std::string& why) {
+            note("ad_show", {{"network", name_}, {"ok", false}, {"error", why}});
             at(now_, [failed = std::move(listener.failed), why] {
                 if (failed) failed(why);
             });
@@ -93,7 +106,7 @@ class LocalNetwork final : public Network {
         showStart_ = now_;
         listener_ = std::move(listener);
         const uint64_t gen = ++showGen_;
-        note("ad_show", {{"network", name_}});
+        note("ad_show", {{"network", name_}, {"ok", true}});
         at(now_, [this, gen] {
             std::function<void()> opened;
             {
@@ -162,8 +175,10 @@ class LocalNetwork final : public Network {
             start = showStart_;
         }
         for (auto& [event, fields] : notes) engine.trace.emit(event, fields);
-        if (showing) drawVideo(engine, start);
-        else if (overlay_ || !muted_.empty()) takeDown();
+        if (showing)
+            drawVideo(engine, start);
+        else if (overlay_ || !muted_.empty())
+            takeDown();
     }
 
   private:
@@ -175,7 +190,9 @@ class LocalNetwork final : public Network {
 
     // Callers hold m_.
     void at(double when, std::function<void()> fn) { queue_.push_back({when, nextSeq_++, std::move(fn)}); }
-    void note(const char* event, std::vector<Trace::Field> fields) { notes_.emplace_back(event, std::move(fields)); }
+    void note(const char* event, std::vector<Trace::Field> fields) {
+        notes_.emplace_back(event, std::move(fields));
+    }
 
     void finish(uint64_t gen, bool finished) {
         std::function<void(bool)> closed;
@@ -244,7 +261,8 @@ class LocalNetwork final : public Network {
                 return t;
             };
             label("Title", {0, 120}, {900, 60}, 40, Color(0.9f, 0.87f, 0.81f))->text = "Rewarded video";
-            label("Network", {0, 60}, {900, 40}, 24, Color(0.61f, 0.57f, 0.52f))->text = "test network: " + name_;
+            label("Network", {0, 60}, {900, 40}, 24, Color(0.61f, 0.57f, 0.52f))->text =
+                "test network: " + name_;
             countdown_ = label("Countdown", {0, -40}, {600, 120}, 96, Color(0.9f, 0.87f, 0.81f));
             GameObject* close = engine.CreateObject("Close", root);
             close->setLocalPosition({560, 300});
@@ -320,6 +338,13 @@ LocalSettings LocalSettings::From(const Settings& s, const std::string& network)
     out.failShow = flag(s, p + "fail_show");
     out.closeAfter = number(s, p + "close_after", out.closeAfter);
     return out;
+}
+
+Network* ShowingNetwork() {
+    std::lock_guard lock(liveMutex);
+    for (Network* n : live)
+        if (n->Showing()) return n;
+    return nullptr;
 }
 
 std::unique_ptr<Network> MakeLocalNetwork(const std::string& name, LocalSettings settings) {

@@ -38,7 +38,8 @@ HH_COMPONENT(GetFreeGold) {
     c.op("Get", &GetFreeGold::Get);
     // Without a reward record, or one that adds nothing, a watched video would pay nothing.
     c.check([](const GetFreeGold& self, eng::Checks& k) {
-        if (!self.thisFreeGoldData) k.problem("thisFreeGoldData", "no free-gem reward record: collecting would add nothing");
+        if (!self.thisFreeGoldData)
+            k.problem("thisFreeGoldData", "no free-gem reward record: collecting would add nothing");
         else if (self.thisFreeGoldData->iGemToAdd <= 0)
             k.problem("thisFreeGoldData", "the free-gem reward adds no gems");
     });

@@ -24,7 +24,9 @@ eng::Ref<TheAdsManager> TheAdsManager::Instance;
 
 using REWARED_VIDEO = TheAdsManager::REWARED_VIDEO;
 
-TheAdsManager::TheAdsManager() { thisSecondaryAds.owner = this; }
+TheAdsManager::TheAdsManager() {
+    thisSecondaryAds.owner = this;
+}
 
 TheAdsManager::~TheAdsManager() {
     // The networks' threads end before the state their callbacks write to.
@@ -56,7 +58,8 @@ void TheAdsManager::Init() {
     GAMEINFO = TheDataManager::CurrentInfo();
     const eng::Settings settings = eng::Settings::Load(eng::App::dataPath());
     primary_ = eng::ads::MakeLocalNetwork("primary", eng::ads::LocalSettings::From(settings, "primary"));
-    secondary_ = eng::ads::MakeLocalNetwork("secondary", eng::ads::LocalSettings::From(settings, "secondary"));
+    secondary_ =
+        eng::ads::MakeLocalNetwork("secondary", eng::ads::LocalSettings::From(settings, "secondary"));
 
     // Primary: start it, ignoring how that went, and load the first video.
     primary_->Initialize("", [](bool) {});
@@ -125,7 +128,8 @@ void TheAdsManager::SecondaryAds::ShowRewaredVideoAds(REWARED_VIDEO reward) {
 
 bool TheAdsManager::isReadyRewardedVideoAd() const {
     const PrimaryRewardedAd* ad = thisPrimaryAds.thisPrimaryRewardedAd.get();
-    const bool primary = thisPrimaryAds.isEnable && ad && ad->thisRewardedAd && primary_ && primary_->IsReady();
+    const bool primary =
+        thisPrimaryAds.isEnable && ad && ad->thisRewardedAd && primary_ && primary_->IsReady();
     const bool secondary = thisSecondaryAds.isEnable && thisSecondaryAds.isAdReadyToShow_RewardedVideo;
     return primary || secondary;
 }
