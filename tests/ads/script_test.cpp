@@ -53,10 +53,11 @@ TEST(FreeGemScript, AWatchedVideoBringsTheGemsToTheSaveFile) {
 TEST(FreeGemScript, ClosingNoVideoFailsTheScript) {
     hhtest::TempDir d;
     d.write("s.txt", "wait 1\nad close\n");
-    const std::string cmd = std::string(HH_APP_PATH) + " --headless --data-dir " + d.path() + "/data --input " +
-                            d.path() + "/s.txt > " + d.path() + "/out.txt 2>&1";
+    const std::string cmd = std::string(HH_APP_PATH) + " --headless --data-dir " + d.path() +
+                            "/data --input " + d.path() + "/s.txt > " + d.path() + "/out.txt 2>&1";
     EXPECT_NE(std::system(cmd.c_str()), 0);
-    EXPECT_NE(d.read("out.txt").find("'ad close' with no video on screen"), std::string::npos) << d.read("out.txt");
+    EXPECT_NE(d.read("out.txt").find("'ad close' with no video on screen"), std::string::npos)
+        << d.read("out.txt");
 }
 
 }  // namespace
