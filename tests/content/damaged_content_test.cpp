@@ -274,7 +274,7 @@ TEST(CheckContentCommand, SummarisesAndListsTheRoomsNotBuiltYet) {
     EXPECT_NE(out.find("prefabs: content OK\n"), std::string::npos) << out;
     const size_t list = out.find("not built yet");
     ASSERT_NE(list, std::string::npos) << out;
-    EXPECT_NE(out.find("  clock_puzzle (the clock, its opener)\n", list), std::string::npos) << out;
+    EXPECT_NE(out.find("  room_secret_cabin (the secret cabinet, its opener)\n", list), std::string::npos) << out;
     for (const char* built : {"  room_1 ", "  room_2 ", "  room_3 "})
         EXPECT_EQ(out.find(built, list), std::string::npos) << out;
     EXPECT_TRUE(d.read("err.txt").empty());
