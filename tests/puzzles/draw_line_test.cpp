@@ -101,6 +101,16 @@ TEST_F(DrawLineTest, WrongMovesWipeTheStroke) {
             for (char n : std::string("ABCDE")) EXPECT_FALSE(marked(n)) << n;
         }
     }
+    // A heads-up button is no tap beside the dots: the settings come and go, the stroke stays.
+    tapBeside();
+    dots("AB");
+    g.tap("/HUD/Panel/buSetting");
+    ASSERT_TRUE(g.showing(POP_UP::setting));
+    g.back();
+    g.frames(2);
+    ASSERT_FALSE(g.showing(POP_UP::setting));
+    EXPECT_EQ(puzzle().LIST_PLAYER_POINT.size(), 2u);
+
     // A tap beside the dots wipes a stroke, with the sound.
     const size_t wipes = g.clip("room_touch_locked");
     tapBeside();

@@ -1,6 +1,7 @@
 #include "game/puzzles/draw_line/DrawLinePuzzle.h"
 
 #include "engine/checks.h"
+#include "engine/engine.h"
 #include "engine/services.h"
 #include "game/data/TheDataManager.h"
 #include "game/feedback/GameFeedback.h"
@@ -90,6 +91,9 @@ void DrawLinePuzzle::Forget() {
 
 void DrawLinePuzzle::Update() {
     if (isFinish() || !eng::Input::GetPointerUp()) return;
+    // A press on a heads-up button is the button's: it must not read as a tap beside the dots,
+    // which would wipe the stroke.
+    if (const eng::Engine* e = eng::Engine::currentOrNull(); e && e->pressBeganOnWidget()) return;
     const eng::Vec2 at = eng::Input::pointerPosition();
     eng::GameObject* hit = thisRaycastClicker.GetObjCollider(thisCamera.get(), at.x, at.y);
     DrawPoint* dot = hit ? hit->GetComponent<DrawPoint>() : nullptr;
