@@ -445,7 +445,8 @@ public:
                 if (v.is_null()) return;
                 if (!v.is_string()) fail(jpath, std::string("expected an object path, got ") + jsonKind(v));
                 const std::string path = v.get<std::string>();
-                if (!owner) fail(jpath, "a record cannot refer to a scene object");
+                // A prefab template belongs to no scene, so a record may name one (a hint names the
+                // pick-ups it is about); a path into a scene needs a component to start from.
                 if (path.rfind("prefab:", 0) == 0) {
                     const std::string name = path.substr(7);
                     if (prefabStack_.count(name)) fail(jpath, "prefab '" + name + "' refers to itself");
@@ -460,6 +461,7 @@ public:
                         fail(jpath, "prefab '" + name + "' has no component of the field's type");
                     return;
                 }
+                if (!owner) fail(jpath, "a record cannot refer to a scene object");
                 refs_.push_back({owner, docRoot, file_, jpath, path, &t, field, curComp_, curField_});
                 return;
             }
