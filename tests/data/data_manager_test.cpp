@@ -495,10 +495,13 @@ TEST(DataManager, PicksTheGameInformationOfThePlatform) {
 }
 
 TEST(DataManager, TheGamesInformationRecordsLoad) {
-    // The records shipped in content/: one per store platform.
+    // The records shipped in content/: one per store platform. Only those are copied: other records
+    // (the hints) name sprites and prefabs of the whole content.
     hhdata::DataManagerFixture f;
-    std::filesystem::create_directories(f.dir.path() + "/content");
-    std::filesystem::copy(std::string(HH_SOURCE_DIR) + "/content/records", f.dir.path() + "/content/records");
+    std::filesystem::create_directories(f.dir.path() + "/content/records");
+    for (const char* name : {"InfoGame_google_play", "InfoGame_amazon", "InfoGame_appstore_ios"})
+        std::filesystem::copy(std::string(HH_SOURCE_DIR) + "/content/records/" + name + ".json",
+                              f.dir.path() + "/content/records/" + name + ".json");
     f.startEngine();
     for (const char* name : {"InfoGame_google_play", "InfoGame_amazon", "InfoGame_appstore_ios"})
         EXPECT_NE(f.engine->records().get<InfoGame>(name), nullptr) << name;
