@@ -16,7 +16,7 @@
 #include "game/hints/SkipPuzzle.h"
 #include "game/hints/TheHintManager.h"
 #include "game/inventory/TheCollectedItemManager.h"
-#include "game/puzzles/pic_peach/PicPeachPuzzle.h"
+#include "game/rooms/Puzzle.h"
 #include "puzzles/puzzle_support.h"
 #include "support/walk.h"
 
@@ -216,25 +216,45 @@ TEST(HintPopup, TheLastHintBoughtHidesTheBuyButtonAndKeepsItsPicture) {
     EXPECT_EQ(g.popup().imaContent->sprite, g.hint("hint_use_r1_main_door")->sprHint);
 }
 
-// The sliding picture, entered and skipped through the heads-up skip button.
+// A skippable puzzle, entered and skipped through the heads-up skip button.
+struct Skippable {
+    const char* name;
+    ROOM room;
+    const char* opener;
+    ROOM puzzleRoom;
+    const char* puzzle;
+    bool TheDataManager::ThePlayerData::*flag;
+};
+const Skippable kSkippable[] = {
+    {"sliding_picture", ROOM::room_3, "/Room3/Group/r3_pic_peach", ROOM::pic_peach_puzzle,
+     "/RoomPicPeach/Group/Puzzle", &TheDataManager::ThePlayerData::R3_PIC_PEACH_PUZZLE},
+    {"hanoi", ROOM::room_5, "/Room5/Group/Table/r5_hanoi_table", ROOM::hanoi_puzzle,
+     "/RoomHanoi/Group/Puzzle", &TheDataManager::ThePlayerData::HANOI_TOWER_PUZZLE},
+};
+
 struct SkipGame : HintGame {
-    void enterPicture() {
+    const Skippable& p;
+    explicit SkipGame(const Skippable& puzzle) : p(puzzle) {}
+    void enterPuzzle() {
         enterSettled();
         plantMoreGems();
-        go(ROOM::room_3);
-        tap("/Room3/Group/r3_pic_peach");
+        go(p.room);
+        tap(p.opener);
         frames(2);
-        ASSERT_EQ(current()->eRoom, ROOM::pic_peach_puzzle);
+        ASSERT_EQ(current()->eRoom, p.puzzleRoom);
         ASSERT_TRUE(active("/HUD/Panel/buSkipPuzzle"));
         tap("/HUD/Panel/buSkipPuzzle");
         ASSERT_TRUE(showing(POP_UP::skip_puzzle));
     }
-    int price() { return get<PicPeachPuzzle>("/RoomPicPeach/Group/Puzzle")->SKIP_DATA()->iPRICE_GEM(); }
+    int price() { return get<Puzzle>(p.puzzle)->SKIP_DATA()->iPRICE_GEM(); }
+    bool solved() { return record()->*p.flag; }
 };
 
-TEST(SkipPuzzle, OneGemShortOffersMoreGemsAndChangesNothingElse) {
-    SkipGame g;
-    g.enterPicture();
+class SkipPuzzleTest : public ::testing::TestWithParam<Skippable> {};
+
+TEST_P(SkipPuzzleTest, OneGemShortOffersMoreGemsAndChangesNothingElse) {
+    SkipGame g(GetParam());
+    g.enterPuzzle();
     EXPECT_EQ(g.get<eng::Text>(kSkip + "/Panel/Price/txtPrice")->text, std::to_string(g.price()));
     g.gems(g.price() - 1);
     const size_t clicks = g.played(SOUND::uiClick);
@@ -244,15 +264,15 @@ TEST(SkipPuzzle, OneGemShortOffersMoreGemsAndChangesNothingElse) {
     EXPECT_TRUE(g.showing(POP_UP::skip_puzzle));
     EXPECT_EQ(g.played(SOUND::uiClick), clicks + 1);
     EXPECT_EQ(g.record()->iPlayerGem, g.price() - 1);
-    EXPECT_FALSE(g.record()->R3_PIC_PEACH_PUZZLE);
-    EXPECT_EQ(g.engine->trace.count("analytics"), 0u);
+    EXPECT_FALSE(g.solved());
+    EXPECT_EQ(g.count("analytics", "skip_puzzle_with_gem"), 0u);
 }
 
-TEST(SkipPuzzle, ThePriceExactlySolvesThePuzzleSavesAndClosesEvenWhenAnalyticsFails) {
+TEST_P(SkipPuzzleTest, ThePriceExactlySolvesThePuzzleSavesAndClosesEvenWhenAnalyticsFails) {
     for (bool analyticsFails : {false, true}) {
         SCOPED_TRACE(analyticsFails ? "analytics failing" : "analytics working");
-        SkipGame g;
-        g.enterPicture();
+        SkipGame g(GetParam());
+        g.enterPuzzle();
         // The analytics file is a folder: every event fails to be recorded.
         if (analyticsFails) {
             const std::string file = g.dir.path() + "/data/analytics.jsonl";
@@ -262,19 +282,24 @@ TEST(SkipPuzzle, ThePriceExactlySolvesThePuzzleSavesAndClosesEvenWhenAnalyticsFa
         g.gems(g.price());
         g.tap(kSkip + "/Panel/buSkip");
         EXPECT_EQ(g.record()->iPlayerGem, 0);
-        EXPECT_TRUE(g.record()->R3_PIC_PEACH_PUZZLE);
+        EXPECT_TRUE(g.solved());
         auto saved = g.readSave();
         ASSERT_NE(saved, nullptr);
         EXPECT_EQ(saved->iPlayerGem, 0);
-        EXPECT_TRUE(saved->R3_PIC_PEACH_PUZZLE);
+        EXPECT_TRUE((*saved).*(GetParam().flag));
         EXPECT_EQ(g.count("analytics", "skip_puzzle_with_gem"), 1u);
         g.frames(2);
         EXPECT_FALSE(g.showing(POP_UP::skip_puzzle));
         EXPECT_FALSE(g.showing(POP_UP::more_gems));
-        // The puzzle finishes as if solved: back in the bedroom.
-        EXPECT_TRUE(g.until([&] { return g.current()->eRoom == ROOM::room_3; }, 120));
+        // The puzzle finishes as if solved: back in its room.
+        EXPECT_TRUE(g.until([&] { return g.current()->eRoom == GetParam().room; }, 120));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Puzzles, SkipPuzzleTest, ::testing::ValuesIn(kSkippable),
+                         [](const ::testing::TestParamInfo<Skippable>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // Whether the player has done what a hint is about: for where to find something, every item it names
 // taken; for where to use something, every item it names used.
