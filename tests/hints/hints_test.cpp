@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/loader.h"
 #include "game/hints/Hint.h"
 #include "game/hints/SkipPuzzle.h"
+#include "game/hints/SkipPuzzleButton.h"
 #include "game/hints/TheHintManager.h"
 #include "game/inventory/TheCollectedItemManager.h"
 #include "game/rooms/Puzzle.h"
@@ -300,6 +302,37 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, SkipPuzzleTest, ::testing::ValuesIn(kSkippable
                          [](const ::testing::TestParamInfo<Skippable>& i) {
                              return std::string(i.param.name);
                          });
+
+// The in-room skip button (the connect-the-dots puzzle carries one): it only takes the gems and
+// says so; finishing is its puzzle's.
+TEST(SkipPuzzleButton, TakesExactlyThePriceOrSendsThePlayerToMoreGems) {
+    HintGame g;
+    g.enterSettled();
+    g.plantMoreGems();
+    eng::GameObject* o = g.engine->CreateObject("SkipButton");
+    auto* button = o->AddComponent<SkipPuzzleButton>();
+    button->DATA = g.engine->records().get<SkipPuzzleData>("SkipDrawLine");
+    ASSERT_NE(button->DATA, nullptr);
+    g.frames(1);
+    const int price = button->DATA->iPRICE_GEM();
+
+    g.gems(price - 1);
+    button->Skip();
+    EXPECT_TRUE(g.showing(POP_UP::more_gems));
+    EXPECT_FALSE(button->IS_DONE());
+    EXPECT_TRUE(o->activeSelf());
+    EXPECT_EQ(g.record()->iPlayerGem, price - 1);
+
+    g.gems(price);
+    button->Skip();
+    EXPECT_TRUE(button->IS_DONE());
+    EXPECT_FALSE(o->activeSelf());
+    EXPECT_EQ(g.record()->iPlayerGem, 0);
+    auto saved = g.readSave();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->iPlayerGem, 0);
+    EXPECT_EQ(g.count("analytics", "skip_puzzle_with_gem"), 0u);
+}
 
 // Whether the player has done what a hint is about: for where to find something, every item it names
 // taken; for where to use something, every item it names used.
