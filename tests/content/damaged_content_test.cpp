@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                      R"("LIST_FINDING_HINT": [ "hint_use_r1_main_door")"}},
                    {"content/scenes/Menu.json: /objects/7/components/0/LIST_FINDING_HINT/0: the hint "
                     "'hint_use_r1_main_door' is of another kind than its list",
-                    "LIST_USING_ITEM/12: hint 'hint_use_r1_main_door' is used twice"},
+                    "LIST_USING_ITEM/13: hint 'hint_use_r1_main_door' is used twice"},
                    false},
         DamageCase{"a hint about an item that is in no catalogue",
                    {{"prefabs/r9_ghost.json", R"("strId": "r1_animal_cat")", R"("strId": "r9_ghost")",
