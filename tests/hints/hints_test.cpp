@@ -232,6 +232,8 @@ const Skippable kSkippable[] = {
      "/RoomPicPeach/Group/Puzzle", &TheDataManager::ThePlayerData::R3_PIC_PEACH_PUZZLE},
     {"hanoi", ROOM::room_5, "/Room5/Group/Table/r5_hanoi_table", ROOM::hanoi_puzzle,
      "/RoomHanoi/Group/Puzzle", &TheDataManager::ThePlayerData::HANOI_TOWER_PUZZLE},
+    {"connect_the_dots", ROOM::room_7, "/Room7/Group/r7_draw_line_pic", ROOM::r7_draw_line_puzzle,
+     "/RoomDots/Group/Figure", &TheDataManager::ThePlayerData::R7_DRAW_LINE_PUZZLE},
 };
 
 struct SkipGame : HintGame {
