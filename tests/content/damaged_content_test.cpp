@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"a hint on where to use an item put among the other hints",
                    {{"scenes/Menu.json", R"("LIST_FINDING_HINT": [ "hint_solve_pic_peach")",
                      R"("LIST_FINDING_HINT": [ "hint_use_r1_main_door")"}},
-                   {"content/scenes/Menu.json: /objects/7/components/0/LIST_FINDING_HINT/0: the hint "
+                   {"content/scenes/Menu.json: /objects/8/components/0/LIST_FINDING_HINT/0: the hint "
                     "'hint_use_r1_main_door' is of another kind than its list",
                     "LIST_USING_ITEM/13: hint 'hint_use_r1_main_door' is used twice"},
                    false},
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"prefabs/r9_ghost.json", R"("strId": "r1_animal_cat")", R"("strId": "r9_ghost")",
                      "prefabs/r1_animal_cat.json"},
                     {"records/hint_find_r1_animal_cat.json", R"("prefab:r1_animal_cat")", R"("prefab:r9_ghost")"}},
-                   {"content/scenes/Menu.json: /objects/7/components/0/LIST_FINDING_ITEM/0: the hint "
+                   {"content/scenes/Menu.json: /objects/8/components/0/LIST_FINDING_ITEM/0: the hint "
                     "'hint_find_r1_animal_cat' is about 'r9_ghost', which is in no catalogue"},
                    false},
         DamageCase{"sprite and sound files that are not there",

@@ -46,16 +46,6 @@ struct HintGame : hhpuzzle::House {
     }
     Hint& popup() { return *get<Hint>(kHint); }
     void gems(int n) { record()->iPlayerGem = n; }
-    // A stand-in for the free-gems offer, which another part of the game brings: so a test can see
-    // that it was asked for.
-    void plantMoreGems() {
-        eng::GameObject* canvas = find("/PopupCanvas");
-        eng::GameObject* o = engine->CreateObject("MoreGems", canvas);
-        o->SetActive(false);
-        Popup* p = o->AddComponent<Popup>();
-        p->ePopup = POP_UP::more_gems;
-        TheUIManager::GetInstance()->LIST_POP_UP.emplace_back(p);
-    }
     void hold(std::initializer_list<const char*> ids) {
         auto& held = TheCollectedItemManager::GetInstance()->thisPlayerCollectedItem;
         for (const char* id : ids) held.AddItem(id);
@@ -159,7 +149,6 @@ TEST(HintManager, TheBoughtHintsComeBackAfterARestartInTheOrderBoughtAndThePlace
 TEST(HintPopup, BuysWithExactlyThePriceAndSendsAPlayerOneGemShortToMoreGems) {
     HintGame g;
     g.enterSettled();
-    g.plantMoreGems();
     Hint& hint = g.popup();
 
     g.gems(1);
@@ -241,7 +230,6 @@ struct SkipGame : HintGame {
     explicit SkipGame(const Skippable& puzzle) : p(puzzle) {}
     void enterPuzzle() {
         enterSettled();
-        plantMoreGems();
         go(p.room);
         tap(p.opener);
         frames(2);
@@ -310,7 +298,6 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, SkipPuzzleTest, ::testing::ValuesIn(kSkippable
 TEST(SkipPuzzleButton, TakesExactlyThePriceOrSendsThePlayerToMoreGems) {
     HintGame g;
     g.enterSettled();
-    g.plantMoreGems();
     eng::GameObject* o = g.engine->CreateObject("SkipButton");
     auto* button = o->AddComponent<SkipPuzzleButton>();
     button->DATA = g.engine->records().get<SkipPuzzleData>("SkipDrawLine");
