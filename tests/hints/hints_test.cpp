@@ -223,6 +223,8 @@ const Skippable kSkippable[] = {
      "/RoomHanoi/Group/Puzzle", &TheDataManager::ThePlayerData::HANOI_TOWER_PUZZLE},
     {"connect_the_dots", ROOM::room_7, "/Room7/Group/r7_draw_line_pic", ROOM::r7_draw_line_puzzle,
      "/RoomDots/Group/Figure", &TheDataManager::ThePlayerData::R7_DRAW_LINE_PUZZLE},
+    {"clock", ROOM::room_3, "/Room3/Group/r3_clock", ROOM::clock_puzzle, "/RoomClock/Group/Puzzle",
+     &TheDataManager::ThePlayerData::CLOCK_PUZZLE},
 };
 
 struct SkipGame : HintGame {
