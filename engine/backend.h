@@ -27,6 +27,7 @@ struct DrawCmd {
     float width = 1;                 // Line
     std::string text;                // Text
     float fontSize = 24;
+    std::string font;                // Text: a font role ("text", "title"); empty: DejaVu Sans
     int align = 1;                   // Text: 0 left, 1 centre, 2 right
     uint64_t objectId = 0;           // the object that drew it
     bool ui = false;                 // drawn by a canvas

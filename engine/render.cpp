@@ -396,6 +396,7 @@ void Engine::buildDrawList(DrawList& out) {
                 d.size = {r.w, r.h};
                 d.text = t->text;
                 d.fontSize = t->fontSize * k;
+                d.font = t->font;
                 d.align = t->alignment;
                 d.color = t->color;
                 d.clipped = clipped;

@@ -182,6 +182,7 @@ HH_COMPONENT(Image) {
 HH_COMPONENT(Text) {
     c.field("text", &Text::text);
     c.field("fontSize", &Text::fontSize);
+    c.field("font", &Text::font);
     c.field("alignment", &Text::alignment);
     c.field("color", &Text::color);
     c.field("raycastTarget", &Text::raycastTarget);

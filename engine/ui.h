@@ -61,6 +61,7 @@ public:
     Text() { raycastTarget = false; }
     std::string text;
     float fontSize = 28;
+    std::string font;   // "text" (serif), "title" (display face); empty or face missing: DejaVu Sans
     int alignment = 1;  // 0 left, 1 centre, 2 right
 };
 

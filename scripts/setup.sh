@@ -5,7 +5,7 @@ PACKAGES=(
   cmake ninja-build g++ clang pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libpugixml-dev libssl-dev openssl libcurl4-openssl-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core fonts-ebgaramond fonts-blankenburg
   xvfb xdotool imagemagick x11-utils python3 python3-aiosmtpd libclang-rt-14-dev
   clang-format clang-tidy
   util-linux

@@ -333,6 +333,40 @@ TEST_P(DrawTest, TextIsTintedAndAlignedInItsBox) {
     EXPECT_EQ(draw_->textTextures(), 3u);  // one per alignment; the colour is a tint
 }
 
+TEST_P(DrawTest, AFontRoleDrawsInItsFaceOrFallsBackToDejaVu) {
+    if (!haveFont_) GTEST_SKIP() << "DejaVu Sans is not installed";
+    // An unknown role, or a face that is not installed, is the default font: never no text.
+    EXPECT_EQ(fonts_->facePath("no such role"), fonts_->path());
+    EXPECT_EQ(eng::sdl::findFace("no such role", ""), "");
+    auto litWidth = [&](const std::string& font) {
+        DrawCmd t;
+        t.kind = DrawCmd::Text;
+        t.text = "Hollow House";
+        t.fontSize = 28;
+        t.font = font;
+        t.center = {100, 50};
+        t.size = {200, 60};
+        frame_.cmds = {t};
+        render();
+        int first, last;
+        return litColumns(0, W, first, last);
+    };
+    const int dejavu = litWidth("");
+    EXPECT_GT(dejavu, 20);
+    EXPECT_EQ(litWidth("no such role"), dejavu);
+    for (const char* role : {"text", "title"}) {
+        SCOPED_TRACE(role);
+        const int w = litWidth(role);
+        EXPECT_GT(w, 20);
+        if (eng::sdl::findFace(role, "").empty()) {
+            EXPECT_EQ(w, dejavu);
+        } else {
+            EXPECT_NE(fonts_->facePath(role), fonts_->path());
+            EXPECT_NE(w, dejavu);  // another face sets the same words to another width
+        }
+    }
+}
+
 TEST_P(DrawTest, LongTextWrapsToTheBoxWidth) {
     if (!haveFont_) GTEST_SKIP() << "DejaVu Sans is not installed";
     DrawCmd t;

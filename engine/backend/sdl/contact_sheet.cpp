@@ -26,6 +26,7 @@ bool writeContactSheet(const Assets& assets, const std::string& pngPath, const C
     bool ok = false;
     {
         Fonts fonts;
+        fonts.setContentDir(assets.contentDir());
         std::string looked;
         const std::string font = findFont(o.fontPath, assets.contentDir(), looked);
         if (font.empty() || !fonts.open(font, error)) {

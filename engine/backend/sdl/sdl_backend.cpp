@@ -178,6 +178,7 @@ class SdlBackend final : public Backend {
         }
         ttf_ = true;
         fonts_ = std::make_unique<sdl::Fonts>();
+        fonts_->setContentDir(o.contentDir);
         std::string fontError;
         if (!fonts_->open(fontPath, fontError)) {
             error = "no font: " + fontError;

@@ -47,6 +47,51 @@ TTF_Font* Fonts::get(float pixelSize) {
     return f;
 }
 
+TTF_Font* Fonts::get(float pixelSize, const std::string& role) {
+    if (Fonts* f = role.empty() ? nullptr : face(role)) {
+        if (TTF_Font* t = f->get(pixelSize)) return t;
+    }
+    return get(pixelSize);
+}
+
+Fonts* Fonts::face(const std::string& role) {
+    auto it = faces_.find(role);
+    if (it == faces_.end()) {
+        std::unique_ptr<Fonts> f;
+        const std::string p = findFace(role, contentDir_);
+        std::string error;
+        if (!p.empty()) {
+            f = std::make_unique<Fonts>();
+            if (!f->open(p, error)) f.reset();
+        }
+        it = faces_.emplace(role, std::move(f)).first;
+    }
+    return it->second.get();
+}
+
+std::string Fonts::facePath(const std::string& role) {
+    Fonts* f = role.empty() ? nullptr : face(role);
+    return f ? f->path() : path_;
+}
+
+std::string findFace(const std::string& role, const std::string& contentDir) {
+    // Old-style serif for running text, blackletter for titles (both SIL Open Font Licence).
+    static const std::map<std::string, std::pair<std::string, std::string>> kFaces = {
+        {"text", {"EBGaramond12-Regular.otf", "/usr/share/fonts/opentype/ebgaramond/"}},
+        {"title", {"Blankenburg_UNZ1A.ttf", "/usr/share/fonts/truetype/blankenburg/"}},
+    };
+    auto it = kFaces.find(role);
+    if (it == kFaces.end()) return {};
+    std::vector<std::string> candidates;
+    if (!contentDir.empty()) candidates.push_back(contentDir + "/fonts/" + it->second.first);
+    candidates.push_back(it->second.second + it->second.first);
+    for (const auto& c : candidates) {
+        struct stat st {};
+        if (::stat(c.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return c;
+    }
+    return {};
+}
+
 std::string findFont(const std::string& explicitPath, const std::string& contentDir, std::string& looked) {
     std::vector<std::string> candidates;
     if (!explicitPath.empty()) {
@@ -233,9 +278,10 @@ bool allOpaque(SDL_Surface* s) {
 SurfacePtr rasterizeSvg(const Sprite& s, int w, int h, std::string& error) {
     w = std::clamp(w, 1, 4096);
     h = std::clamp(h, 1, 4096);
-        // Only what the content loader prepared goes to the rasteriser, which leaks a little on
+    // Only what the content loader prepared goes to the rasteriser, which leaks a little on
     // every document it fails to read.
-    if (!s.svg || s.svg->compare(0, 4, "<svg") != 0 || s.svg->find("preserveAspectRatio") == std::string::npos) {
+    if (!s.svg || s.svg->compare(0, 4, "<svg") != 0 ||
+        s.svg->find("preserveAspectRatio") == std::string::npos) {
         error = s.file + ": no drawing was read";
         return placeholder(w, h);
     }
@@ -473,17 +519,17 @@ bool DrawListRenderer::ensureTexture(Picture& p) {
     return true;
 }
 
-DrawListRenderer::TextTex* DrawListRenderer::textTexture(const std::string& text, int px, int wrap,
-                                                         int align) {
+DrawListRenderer::TextTex* DrawListRenderer::textTexture(const std::string& text, int px, int wrap, int align,
+                                                         const std::string& fontRole) {
     std::string key;
     key.reserve(text.size() + 16);
     key.append(std::to_string(px)).append(1, '/').append(std::to_string(wrap)).append(1, '/');
-    key.append(std::to_string(align)).append(1, '/').append(text);
+    key.append(std::to_string(align)).append(1, '/').append(fontRole).append(1, '/').append(text);
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    TTF_Font* font = fonts_ ? fonts_->get(static_cast<float>(px)) : nullptr;
+    TTF_Font* font = fonts_ ? fonts_->get(static_cast<float>(px), fontRole) : nullptr;
     if (!font) return nullptr;
     TTF_SetFontWrappedAlign(font, align == 0
                                       ? TTF_WRAPPED_ALIGN_LEFT
@@ -843,7 +889,7 @@ void DrawListRenderer::drawText(const DrawCmd& c) {
         std::clamp(static_cast<int>(std::lround(std::isfinite(c.fontSize) ? c.fontSize : 24)), 1, 512);
     const int wrap = c.size.x > 0 ? static_cast<int>(std::floor(c.size.x)) : 0;
     const int align = std::clamp(c.align, 0, 2);
-    TextTex* t = textTexture(c.text, px, wrap, align);
+    TextTex* t = textTexture(c.text, px, wrap, align, c.font);
     if (!t) return;
     const float boxLeft = c.center.x - c.size.x / 2, boxRight = c.center.x + c.size.x / 2;
     float x = c.center.x - t->w / 2.0f;

@@ -27,20 +27,34 @@ struct TextureDeleter {
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
-// DejaVu Sans at any pixel size, from one copy of the font file in memory.
+// DejaVu Sans at any pixel size, from one copy of the font file in memory, plus the faces named
+// by a text's font role ("text": an old-style serif, "title": a display face), opened the first
+// time a text asks for them. A role whose face is not installed draws in DejaVu Sans.
 class Fonts {
   public:
     ~Fonts();
     // False with `error` set when the file cannot be read or is not a font.
     bool open(const std::string& path, std::string& error);
     TTF_Font* get(float pixelSize);  // null only if the font could not be opened at all
+    TTF_Font* get(float pixelSize, const std::string& role);
     const std::string& path() const { return path_; }
+    // The file a role is drawn from: its face, or this font's when the face is missing.
+    std::string facePath(const std::string& role);
+    // Where the faces are looked for first (its fonts/ folder).
+    void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
 
   private:
+    Fonts* face(const std::string& role);
     std::string path_;
+    std::string contentDir_;
     std::vector<uint8_t> bytes_;
     std::map<int, TTF_Font*> bySize_;
+    std::map<std::string, std::unique_ptr<Fonts>> faces_;  // null: looked for, not found
 };
+
+// Where a role's face is: the content's fonts/ folder, then where Debian's packages put it. Empty
+// for an unknown role or when none exists.
+std::string findFace(const std::string& role, const std::string& contentDir);
 
 // Where DejaVu Sans is: the explicit path, the content's fonts/ folder, then the system's copy.
 // Empty when none exists; `looked` lists the places tried.
@@ -118,7 +132,7 @@ class DrawListRenderer {
 
     SpriteTex* spriteTexture(const Sprite* s);
     Picture* svgPicture(const Sprite* s, int w, int h);
-    TextTex* textTexture(const std::string& text, int px, int wrap, int align);
+    TextTex* textTexture(const std::string& text, int px, int wrap, int align, const std::string& font = {});
     bool ensureTexture(Picture& p);
     void setClip(const DrawCmd& c);
     void drawSprite(const DrawCmd& c);
