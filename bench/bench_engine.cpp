@@ -14,24 +14,27 @@
 namespace {
 
 class Spinner : public eng::Component {
-public:
+  public:
     float speed = 10;
     void Update() override {
         gameObject()->setLocalRotation(gameObject()->localRotation() + speed * eng::Time::deltaTime());
     }
 };
-HH_COMPONENT(Spinner) { c.field("speed", &Spinner::speed); }
+HH_COMPONENT(Spinner) {
+    c.field("speed", &Spinner::speed);
+}
 
 // 2,000 objects in 20 rooms of 100; one room is active, as in the gameplay scene.
 std::string bigScene() {
-    std::string s = R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "isMainCamera": true}]})";
+    std::string s =
+        R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "isMainCamera": true}]})";
     for (int room = 0; room < 20; ++room) {
-        s += R"(, {"name": "room_)" + std::to_string(room) + R"(", "active": )" + (room == 0 ? "true" : "false") +
-             R"(, "children": [)";
+        s += R"(, {"name": "room_)" + std::to_string(room) + R"(", "active": )" +
+             (room == 0 ? "true" : "false") + R"(, "children": [)";
         for (int i = 0; i < 99; ++i) {
             if (i) s += ",";
-            s += R"({"name": "thing_)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i % 10 - 5) + ", " +
-                 std::to_string(i / 10 - 5) +
+            s += R"({"name": "thing_)" + std::to_string(i) + R"(", "position": [)" +
+                 std::to_string(i % 10 - 5) + ", " + std::to_string(i / 10 - 5) +
                  R"(], "components": [{"type": "SpriteRenderer", "size": [0.5, 0.5], "color": "#806040"},
                    {"type": "BoxCollider2D", "size": [0.5, 0.5]}, {"type": "Spinner"}]})";
         }

@@ -38,7 +38,8 @@ std::string sceneOf(int n) {
         s += R"(,{"name":"room_)" + std::to_string(room) + R"(","children":[)";
         for (int i = 0; i < 100 && room * 100 + i < n; ++i) {
             if (i) s += ",";
-            s += R"({"name":"t","components":[{"type":"SpriteRenderer","size":[0.5,0.5],"sortingOrder":)" + std::to_string(i % 7) +
+            s += R"({"name":"t","components":[{"type":"SpriteRenderer","size":[0.5,0.5],"sortingOrder":)" +
+                 std::to_string(i % 7) +
                  R"(},{"type":"BoxCollider2D","size":[0.5,0.5]},{"type":"Drifter"}]})";
         }
         s += "]}";

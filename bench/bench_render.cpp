@@ -18,8 +18,8 @@
 #include "game/rooms/Room.h"
 #include "game/rooms/TheRoomManager.h"
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #if HH_HAVE_SDL
 #include "engine/backend/sdl/sdl_backend.h"
@@ -230,7 +230,8 @@ void BM_RasteriseRoomArt(benchmark::State& state) {
             auto timed = [&] {
                 const auto t0 = std::chrono::steady_clock::now();
                 backend->present(empty);
-                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
             };
             double base = timed();
             for (int i = 0; i < 3; ++i) base = std::min(base, timed());

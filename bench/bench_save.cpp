@@ -13,8 +13,8 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/persist/cipher.h"
 #include "engine/persist/atomic_file.h"
+#include "engine/persist/cipher.h"
 #include "game/data/TheDataManager.h"
 #include "game/data/TheEncryptionManager.h"
 
@@ -136,7 +136,7 @@ BENCHMARK(BM_WholeSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The usual table, then each way's time over the floor's, and key=value lines for bench/compare.sh.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
@@ -157,14 +157,14 @@ public:
                 if (!header) std::printf("\nthe save file over the cipher-and-Base64 floor (goal <= 3):\n");
                 header = true;
                 const double t = us_[w.bench + arg], f = us_[w.floor + arg], ratio = t / f;
-                std::printf("  %-9s %d containers: %6.1f us, floor %5.1f us: %.2f %s\n", w.way, n, t, f, ratio,
-                            ratio <= 3 ? "ok" : "OVER");
+                std::printf("  %-9s %d containers: %6.1f us, floor %5.1f us: %.2f %s\n", w.way, n, t, f,
+                            ratio, ratio <= 3 ? "ok" : "OVER");
                 std::printf("save_%s_us_%d=%.1f floor_%s_us_%d=%.1f\n", w.way, n, t, w.way, n, f);
             }
         }
     }
 
-private:
+  private:
     std::map<std::string, double> us_;
 };
 

@@ -19,18 +19,18 @@ struct DrawCmd {
     Vec2 size;                       // quads and the text box
     float rotation = 0;              // degrees, clockwise on screen
     bool flipX = false;
-    Color color = Color::white();    // tint
-    float fill = 1;                  // horizontal fill from the left, 0..1
+    Color color = Color::white();  // tint
+    float fill = 1;                // horizontal fill from the left, 0..1
     bool clipped = false;
-    Rect clip;                       // when clipped
-    std::vector<Vec2> points;        // Line
-    float width = 1;                 // Line
-    std::string text;                // Text
+    Rect clip;                 // when clipped
+    std::vector<Vec2> points;  // Line
+    float width = 1;           // Line
+    std::string text;          // Text
     float fontSize = 24;
-    std::string font;                // Text: a font role ("text", "title"); empty: DejaVu Sans
-    int align = 1;                   // Text: 0 left, 1 centre, 2 right
-    uint64_t objectId = 0;           // the object that drew it
-    bool ui = false;                 // drawn by a canvas
+    std::string font;       // Text: a font role ("text", "title"); empty: DejaVu Sans
+    int align = 1;          // Text: 0 left, 1 centre, 2 right
+    uint64_t objectId = 0;  // the object that drew it
+    bool ui = false;        // drawn by a canvas
 };
 
 // A sprite and the size in screen pixels it is about to be shown at.
@@ -54,7 +54,7 @@ struct AudioCommand {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual const char* name() const = 0;
     // Input that arrived since the last frame.

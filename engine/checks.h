@@ -21,7 +21,7 @@ namespace eng {
 enum class Scope { Scene, Content };
 
 class Checks {
-public:
+  public:
     virtual ~Checks() = default;
     // The component being checked.
     virtual const Component& self() const = 0;
@@ -35,8 +35,8 @@ public:
     // A key of a kind that this component offers to the scope ...
     virtual void provide(const std::string& kind, const std::string& key, Scope scope = Scope::Scene) = 0;
     // ... and one it needs there: a problem at `field` unless some component provides it.
-    virtual void require(const std::string& kind, const std::string& key, const std::string& field, const std::string& reason,
-                         Scope scope = Scope::Scene) = 0;
+    virtual void require(const std::string& kind, const std::string& key, const std::string& field,
+                         const std::string& reason, Scope scope = Scope::Scene) = 0;
     // A key the game will look for once the content is complete: while nothing provides it,
     // --check-content lists it as not built yet (`what` says who looks for it); not a problem.
     virtual void expect(const std::string& kind, const std::string& key, const std::string& what) = 0;
@@ -50,7 +50,7 @@ public:
     // The scene path of an object ("/Room2/Group"), for keys and messages.
     static std::string pathOf(const GameObject* o);
 
-protected:
+  protected:
     virtual std::vector<const Component*> allOf(std::type_index type) const = 0;
 };
 

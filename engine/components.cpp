@@ -10,8 +10,12 @@ namespace eng {
 
 // ---- Camera ----
 
-void Camera::OnEnable() { gameObject()->engine().registerCamera(this, true); }
-void Camera::OnDisable() { gameObject()->engine().registerCamera(this, false); }
+void Camera::OnEnable() {
+    gameObject()->engine().registerCamera(this, true);
+}
+void Camera::OnDisable() {
+    gameObject()->engine().registerCamera(this, false);
+}
 
 Rect Camera::pixelRect() const {
     const Vec2 s = gameObject()->engine().screenSize();
@@ -48,8 +52,12 @@ Camera* Camera::main() {
 
 // ---- colliders ----
 
-void Collider2D::OnEnable() { gameObject()->engine().registerCollider(this, true); }
-void Collider2D::OnDisable() { gameObject()->engine().registerCollider(this, false); }
+void Collider2D::OnEnable() {
+    gameObject()->engine().registerCollider(this, true);
+}
+void Collider2D::OnDisable() {
+    gameObject()->engine().registerCollider(this, false);
+}
 
 bool Collider2D::OverlapPoint(Vec2 world) const {
     return containsLocal(gameObject()->InverseTransformPoint(world) - offset);
@@ -61,8 +69,10 @@ Rect Collider2D::worldBounds() const {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (Vec2 c : corners) {
         const Vec2 w = gameObject()->TransformPoint(c + offset);
-        x0 = std::min(x0, w.x); y0 = std::min(y0, w.y);
-        x1 = std::max(x1, w.x); y1 = std::max(y1, w.y);
+        x0 = std::min(x0, w.x);
+        y0 = std::min(y0, w.y);
+        x1 = std::max(x1, w.x);
+        y1 = std::max(y1, w.y);
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }
@@ -80,17 +90,31 @@ int Collider2D::sortKeyOrder() const {
 bool BoxCollider2D::containsLocal(Vec2 p) const {
     return std::fabs(p.x) <= size.x / 2 && std::fabs(p.y) <= size.y / 2;
 }
-Rect BoxCollider2D::localBounds() const { return {-size.x / 2, -size.y / 2, size.x, size.y}; }
+Rect BoxCollider2D::localBounds() const {
+    return {-size.x / 2, -size.y / 2, size.x, size.y};
+}
 
-bool CircleCollider2D::containsLocal(Vec2 p) const { return p.x * p.x + p.y * p.y <= radius * radius; }
-Rect CircleCollider2D::localBounds() const { return {-radius, -radius, 2 * radius, 2 * radius}; }
+bool CircleCollider2D::containsLocal(Vec2 p) const {
+    return p.x * p.x + p.y * p.y <= radius * radius;
+}
+Rect CircleCollider2D::localBounds() const {
+    return {-radius, -radius, 2 * radius, 2 * radius};
+}
 
 // ---- renderers ----
 
-void SpriteRenderer::OnEnable() { gameObject()->engine().registerRenderer(this, true); }
-void SpriteRenderer::OnDisable() { gameObject()->engine().registerRenderer(this, false); }
-void LineRenderer::OnEnable() { gameObject()->engine().registerRenderer(this, true); }
-void LineRenderer::OnDisable() { gameObject()->engine().registerRenderer(this, false); }
+void SpriteRenderer::OnEnable() {
+    gameObject()->engine().registerRenderer(this, true);
+}
+void SpriteRenderer::OnDisable() {
+    gameObject()->engine().registerRenderer(this, false);
+}
+void LineRenderer::OnEnable() {
+    gameObject()->engine().registerRenderer(this, true);
+}
+void LineRenderer::OnDisable() {
+    gameObject()->engine().registerRenderer(this, false);
+}
 
 void ParticleBurst::OnEnable() {
     gameObject()->engine().registerRenderer(this, true);
@@ -174,8 +198,12 @@ void AudioSource::setMute(bool m) {
     refreshVolumes();
 }
 
-void AudioSource::OnDisable() { Stop(); }
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 // ---- animator ----
 
@@ -189,8 +217,14 @@ void Animator::Update() {
     for (const auto& s : states) {
         bool ok = true;
         for (auto& [p, v] : s.when)
-            if (GetBool(p) != v) { ok = false; break; }
-        if (ok) { chosen = &s; break; }
+            if (GetBool(p) != v) {
+                ok = false;
+                break;
+            }
+        if (ok) {
+            chosen = &s;
+            break;
+        }
     }
     if (!chosen) return;
     if (chosen->name != current_) {
@@ -204,7 +238,8 @@ void Animator::Update() {
 
 void Animator::apply(const AnimTrack& t, float time) {
     float k = t.duration > 0 ? time / t.duration : 1;
-    if (t.loop) k = k - std::floor(k);
+    if (t.loop)
+        k = k - std::floor(k);
     else if (t.pingPong) {
         k = std::fmod(k, 2.0f);
         if (k > 1) k = 2 - k;
@@ -212,9 +247,15 @@ void Animator::apply(const AnimTrack& t, float time) {
     k = std::clamp(k, 0.0f, 1.0f);
     GameObject& o = object();
     switch (t.property) {
-        case AnimTrack::Property::Position: o.setLocalPosition(Vec2::lerp(t.from, t.to, k)); break;
-        case AnimTrack::Property::Scale: o.setLocalScale(Vec2::lerp(t.from, t.to, k)); break;
-        case AnimTrack::Property::Rotation: o.setLocalRotation(t.from.x + (t.to.x - t.from.x) * k); break;
+        case AnimTrack::Property::Position:
+            o.setLocalPosition(Vec2::lerp(t.from, t.to, k));
+            break;
+        case AnimTrack::Property::Scale:
+            o.setLocalScale(Vec2::lerp(t.from, t.to, k));
+            break;
+        case AnimTrack::Property::Rotation:
+            o.setLocalRotation(t.from.x + (t.to.x - t.from.x) * k);
+            break;
         case AnimTrack::Property::Alpha: {
             const float a = t.from.x + (t.to.x - t.from.x) * k;
             if (auto* r = GetComponent<SpriteRenderer>()) r->color.a = a;
@@ -243,7 +284,9 @@ void TimelinePlayer::Stop() {
     time_ = 0;
 }
 
-void TimelinePlayer::setTime(float t) { time_ = std::clamp(t, 0.0f, duration); }
+void TimelinePlayer::setTime(float t) {
+    time_ = std::clamp(t, 0.0f, duration);
+}
 
 void TimelinePlayer::Update() {
     if (!playing_) return;
@@ -252,8 +295,13 @@ void TimelinePlayer::Update() {
     const float to = std::min(time_, duration);
     evaluate(from, to);
     if (time_ >= duration) {
-        if (loop) { time_ = 0; evaluate(-1, 0); }
-        else { time_ = duration; playing_ = false; }
+        if (loop) {
+            time_ = 0;
+            evaluate(-1, 0);
+        } else {
+            time_ = duration;
+            playing_ = false;
+        }
     }
 }
 

@@ -12,17 +12,17 @@ namespace eng {
 
 // An orthographic camera: orthographicSize is half the view height in world units.
 class Camera final : public Component {
-public:
+  public:
     float orthographicSize = 5;
     float depth = 0;              // higher is drawn later (in front)
     Vec2 viewportPosition{0, 0};  // normalised, origin bottom left
     Vec2 viewportSize{1, 1};
     Color backgroundColor = Color::black();
     bool clearBackground = true;
-    bool isMainCamera = false;    // tagged as the main camera
+    bool isMainCamera = false;  // tagged as the main camera
 
     bool rendering() const { return isActiveAndEnabled(); }
-    Rect pixelRect() const;       // screen pixels, origin top left
+    Rect pixelRect() const;  // screen pixels, origin top left
     Vec2 ScreenToWorldPoint(Vec2 screen) const;
     Vec2 WorldToScreenPoint(Vec2 world) const;
     float aspect() const;
@@ -33,40 +33,40 @@ public:
 };
 
 class Collider2D : public Component {
-public:
+  public:
     Vec2 offset;
     bool OverlapPoint(Vec2 world) const;
     Rect worldBounds() const;
-    int sortKeyLayer() const;     // taken from a renderer on the same object
+    int sortKeyLayer() const;  // taken from a renderer on the same object
     int sortKeyOrder() const;
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     virtual bool containsLocal(Vec2 local) const = 0;
     virtual Rect localBounds() const = 0;
 };
 
 class BoxCollider2D final : public Collider2D {
-public:
+  public:
     Vec2 size{1, 1};
 
-protected:
+  protected:
     bool containsLocal(Vec2 p) const override;
     Rect localBounds() const override;
 };
 
 class CircleCollider2D final : public Collider2D {
-public:
+  public:
     float radius = 0.5f;
 
-protected:
+  protected:
     bool containsLocal(Vec2 p) const override;
     Rect localBounds() const override;
 };
 
 class SpriteRenderer final : public Component {
-public:
+  public:
     const Sprite* sprite = nullptr;
     Color color = Color::white();
     int sortingLayer = 0;
@@ -78,7 +78,7 @@ public:
 };
 
 class LineRenderer final : public Component {
-public:
+  public:
     std::vector<Vec2> points;
     bool useWorldSpace = false;
     float width = 0.05f;  // world units
@@ -87,46 +87,49 @@ public:
     int sortingOrder = 0;
     int positionCount() const { return static_cast<int>(points.size()); }
     void SetPositionCount(int n) { points.resize(n > 0 ? n : 0); }
-    void SetPosition(int i, Vec2 p) { if (i >= 0 && i < positionCount()) points[i] = p; }
+    void SetPosition(int i, Vec2 p) {
+        if (i >= 0 && i < positionCount()) points[i] = p;
+    }
     void OnEnable() override;
     void OnDisable() override;
 };
 
 // A burst of particles: Play() emits `count` particles that fly out and fade over their lifetime.
 class ParticleBurst final : public Component {
-public:
-  // Particles of one burst: content asking for more is refused, and a burst never makes more.
-  static constexpr int kMaxCount = 10000;
-  int count = 20;
-  float lifetime = 0.6f;
-  float speedMin = 1, speedMax = 3;  // world units per second
-  float size = 0.1f;
-  float gravity = 0;
-  Color startColor = Color::white();
-  Color endColor = Color::clear();
-  const Sprite* sprite = nullptr;
-  bool playOnEnable = false;
-  int sortingLayer = 0;
-  int sortingOrder = 10;
+  public:
+    // Particles of one burst: content asking for more is refused, and a burst never makes more.
+    static constexpr int kMaxCount = 10000;
+    int count = 20;
+    float lifetime = 0.6f;
+    float speedMin = 1, speedMax = 3;  // world units per second
+    float size = 0.1f;
+    float gravity = 0;
+    Color startColor = Color::white();
+    Color endColor = Color::clear();
+    const Sprite* sprite = nullptr;
+    bool playOnEnable = false;
+    int sortingLayer = 0;
+    int sortingOrder = 10;
 
-  void Play();
-  void Stop() { particles_.clear(); }
-  bool isPlaying() const { return !particles_.empty(); }
-  struct Particle {
-      Vec2 pos, vel;
-      float age; };
+    void Play();
+    void Stop() { particles_.clear(); }
+    bool isPlaying() const { return !particles_.empty(); }
+    struct Particle {
+        Vec2 pos, vel;
+        float age;
+    };
     const std::vector<Particle>& particles() const { return particles_; }
 
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     std::vector<Particle> particles_;
 };
 
 class AudioSource final : public Component {
-public:
+  public:
     const AudioClip* clip = nullptr;
     float volume = 1;
     bool loop = false;
@@ -144,7 +147,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     void refreshVolumes();
     uint64_t voice_ = 0;
     std::vector<std::pair<uint64_t, float>> oneShots_;  // voice, scale
@@ -154,7 +157,7 @@ private:
 struct AnimTrack {
     enum class Property { Position, Scale, Rotation, Alpha, Active };
     Property property = Property::Position;
-    Vec2 from, to;           // Position, Scale; from.x / to.x for Rotation and Alpha; Active: to.x > 0.5
+    Vec2 from, to;  // Position, Scale; from.x / to.x for Rotation and Alpha; Active: to.x > 0.5
     float duration = 0.5f;
     bool loop = false;
     bool pingPong = false;
@@ -168,7 +171,7 @@ struct AnimState {
 
 // Plays the first state whose conditions on the named boolean parameters hold.
 class Animator final : public Component {
-public:
+  public:
     std::map<std::string, bool> parameters;
     std::vector<AnimState> states;
 
@@ -180,7 +183,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     void apply(const AnimTrack& t, float time);
     std::string current_;
     float stateTime_ = 0;
@@ -197,7 +200,7 @@ struct TimelineSignal {
 };
 
 class TimelinePlayer final : public Component {
-public:
+  public:
     float duration = 10;
     bool playOnAwake = false;
     bool loop = false;
@@ -214,7 +217,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void evaluate(float from, float to);
     bool playing_ = false;
     float time_ = 0;

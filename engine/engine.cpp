@@ -20,9 +20,15 @@ Engine* g_current = nullptr;
 }  // namespace
 
 namespace detail {
-double sequenceGameTime() { return g_current ? g_current->time.time : 0; }
-double sequenceRealTime() { return g_current ? g_current->time.unscaledTime : 0; }
-uint64_t sequenceFrame() { return g_current ? g_current->time.frameCount : 0; }
+double sequenceGameTime() {
+    return g_current ? g_current->time.time : 0;
+}
+double sequenceRealTime() {
+    return g_current ? g_current->time.unscaledTime : 0;
+}
+uint64_t sequenceFrame() {
+    return g_current ? g_current->time.frameCount : 0;
+}
 }  // namespace detail
 
 Engine& Engine::current() {
@@ -30,7 +36,9 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-Engine* Engine::currentOrNull() { return g_current; }
+Engine* Engine::currentOrNull() {
+    return g_current;
+}
 
 Engine::Engine(EngineConfig cfg, Backend* backend) : cfg_(std::move(cfg)), backend_(backend) {
     previous_ = g_current;
@@ -38,8 +46,10 @@ Engine::Engine(EngineConfig cfg, Backend* backend) : cfg_(std::move(cfg)), backe
     trace.attach(&time);
     records_ = std::make_unique<Records>();
     screen_ = backend_ ? backend_->screenSize() : cfg_.screen;
-    if (cfg_.seeded) random.seed(cfg_.seed);
-    else random.seed(std::random_device{}());
+    if (cfg_.seeded)
+        random.seed(cfg_.seed);
+    else
+        random.seed(std::random_device{}());
     if (cfg_.offline) offlineOverride_ = 1;
     if (!cfg_.dataDir.empty()) {
         std::error_code ec;
@@ -221,7 +231,10 @@ void Engine::flushDestroyed() {
             registerSequencer(c, false);
             auto& list = o->components_;
             for (auto it = list.begin(); it != list.end(); ++it)
-                if (it->get() == c) { list.erase(it); break; }
+                if (it->get() == c) {
+                    list.erase(it);
+                    break;
+                }
             hierarchyDirty_ = true;
         }
         auto objs = std::move(destroyQueue_);
@@ -368,7 +381,9 @@ void Engine::processInput() {
                 if (!input.pointerHeld) input.pointerDown = true;
                 input.pointerHeld = true;
                 break;
-            case InputEvent::PointerMove: input.pointerPosition = e.pos; break;
+            case InputEvent::PointerMove:
+                input.pointerPosition = e.pos;
+                break;
             case InputEvent::PointerUp:
                 input.pointerPosition = e.pos;
                 if (input.pointerHeld) input.pointerUp = true;
@@ -382,9 +397,15 @@ void Engine::processInput() {
                 if (input.backHeld) input.backUp = true;
                 input.backHeld = false;
                 break;
-            case InputEvent::Quit: requestQuit(0); break;
-            case InputEvent::Pause: pause(true); break;
-            case InputEvent::Resume: pause(false); break;
+            case InputEvent::Quit:
+                requestQuit(0);
+                break;
+            case InputEvent::Pause:
+                pause(true);
+                break;
+            case InputEvent::Resume:
+                pause(false);
+                break;
         }
     }
 }
@@ -407,7 +428,10 @@ void Engine::runScheduled() {
     const size_t n = scheduled_.size();
     for (size_t i = 0; i < n && i < scheduled_.size(); ++i) {
         Scheduled& s = scheduled_[i];
-        if (s.cancelled || !*s.life) { s.cancelled = true; continue; }
+        if (s.cancelled || !*s.life) {
+            s.cancelled = true;
+            continue;
+        }
         if (time.time + 1e-9 < s.at) continue;
         if (s.repeat > 0) {
             s.at += s.repeat;
@@ -423,12 +447,24 @@ void Engine::runScheduled() {
 
 // ---- registration of built-ins ----
 
-void Engine::registerCamera(Camera* c, bool on) { cameras_.set(c, on); }
-void Engine::registerCollider(Collider2D* c, bool on) { colliders_.set(c, on); }
-void Engine::registerCanvas(Canvas* c, bool on) { canvases_.set(c, on); }
-void Engine::registerRenderer(Component* c, bool on) { renderers_.set(c, on); }
-void Engine::registerAudioSource(AudioSource* s, bool on) { audioSources_.set(s, on); }
-void Engine::registerSequencer(Component* c, bool on) { sequencers_.set(c, on); }
+void Engine::registerCamera(Camera* c, bool on) {
+    cameras_.set(c, on);
+}
+void Engine::registerCollider(Collider2D* c, bool on) {
+    colliders_.set(c, on);
+}
+void Engine::registerCanvas(Canvas* c, bool on) {
+    canvases_.set(c, on);
+}
+void Engine::registerRenderer(Component* c, bool on) {
+    renderers_.set(c, on);
+}
+void Engine::registerAudioSource(AudioSource* s, bool on) {
+    audioSources_.set(s, on);
+}
+void Engine::registerSequencer(Component* c, bool on) {
+    sequencers_.set(c, on);
+}
 
 // ---- free helpers ----
 

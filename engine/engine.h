@@ -46,14 +46,14 @@ struct EngineConfig {
 
 // A scene being loaded in the background with its activation held back until allowed.
 class SceneLoad {
-public:
-    float progress() const;   // 0.9 at most until activation is allowed, 1 when done
+  public:
+    float progress() const;  // 0.9 at most until activation is allowed, 1 when done
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
     const std::string& sceneName() const { return name_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     friend class Engine;
     std::string name_;
     std::shared_ptr<SceneDocument> doc_;
@@ -68,9 +68,9 @@ private:
 // skips, and the holes are closed (order kept) once they are as many as the members.
 template <class T, int32_t Component::*Slot>
 class Roster {
-public:
+  public:
     class iterator {
-    public:
+      public:
         iterator(T* const* at, T* const* end) : at_(at), end_(end) { skip(); }
         T* operator*() const { return *at_; }
         iterator& operator++() {
@@ -81,7 +81,7 @@ public:
         bool operator==(const iterator& o) const { return at_ == o.at_; }
         bool operator!=(const iterator& o) const { return at_ != o.at_; }
 
-    private:
+      private:
         void skip() {
             while (at_ != end_ && !*at_) ++at_;
         }
@@ -120,7 +120,7 @@ public:
         return out;
     }
 
-private:
+  private:
     void compact() {
         size_t w = 0;
         for (T* c : items_) {
@@ -142,7 +142,7 @@ struct FatalContentError {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig cfg = {}, Backend* backend = nullptr);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -266,18 +266,19 @@ public:
     void cancelScheduled(const Component* owner, const std::string* name);
     bool isScheduled(const Component* owner, const std::string& name) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 
-public:
+  public:
     // Puts a staged tree (built by the loader or a clone, not yet in the world) into the world.
     void adopt(std::unique_ptr<GameObject> obj, GameObject* parent);
     void adoptAll(std::vector<std::unique_ptr<GameObject>> trees);  // a scene's roots, all placed first
 
-private:
+  private:
     GameObject* place(std::unique_ptr<GameObject> obj, GameObject* parent);
-    std::unique_ptr<GameObject> cloneTree(const GameObject& src, std::unordered_map<const GameObject*, GameObject*>& map);
+    std::unique_ptr<GameObject> cloneTree(const GameObject& src,
+                                          std::unordered_map<const GameObject*, GameObject*>& map);
     void remapClone(const std::unordered_map<const GameObject*, GameObject*>& map);
     void activateTree(GameObject* obj);
     void runAwake(Component* c);

@@ -105,15 +105,23 @@ namespace {
 
 const char* jsonKind(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an integer";
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "something else";
+        case json::value_t::number_unsigned:
+            return "an integer";
+        case json::value_t::number_float:
+            return "a number";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -126,7 +134,7 @@ struct Origin {
 using Origins = std::unordered_map<const Component*, Origin>;
 
 class Builder {
-public:
+  public:
     Builder(Engine& e, std::string file) : eng_(e), file_(std::move(file)) {}
     // The file that the objects built next come from (a scene of several files).
     void setFile(std::string file) { file_ = std::move(file); }
@@ -150,7 +158,8 @@ public:
         static const std::set<std::string> keys{"name",       "active",   "position", "rotation", "scale",
                                                 "components", "children", "prefab",   "set",      "edit"};
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (!keys.count(it.key())) fail(jpath + "/" + it.key(), "unknown key '" + it.key() + "' of an object");
+            if (!keys.count(it.key()))
+                fail(jpath + "/" + it.key(), "unknown key '" + it.key() + "' of an object");
 
         std::unique_ptr<GameObject> obj;
         const bool instance = j.contains("prefab");
@@ -174,7 +183,8 @@ public:
         } else if (!instance) {
             fail(jpath, "missing required key 'name'");
         }
-        if (raw->name.find('/') != std::string::npos) fail(jpath + "/name", "an object name cannot contain '/'");
+        if (raw->name.find('/') != std::string::npos)
+            fail(jpath + "/name", "an object name cannot contain '/'");
         applyBody(*raw, j, jpath, docRoot, instance);
         if (instance && j.contains("edit")) {
             const json& edit = j["edit"];
@@ -289,7 +299,8 @@ public:
             if (count[t] > 1) key += "[" + std::to_string(seen[t]++) + "]";
             (*origins_)[c.get()] = {file_, instance + (rel.empty() ? "" : "/edit/" + rel) + "/set/" + key};
         }
-        for (GameObject* child : o.children()) relabel(*child, instance, rel.empty() ? child->name : rel + "/" + child->name);
+        for (GameObject* child : o.children())
+            relabel(*child, instance, rel.empty() ? child->name : rel + "/" + child->name);
     }
 
     // A prefab placed in a document: its own paths resolve below the instance.
@@ -332,7 +343,8 @@ public:
     void readComponent(GameObject& o, const json& j, const std::string& jpath, GameObject* docRoot,
                        const std::set<std::type_index>* given = nullptr) {
         if (!j.is_object()) fail(jpath, std::string("expected a component object, got ") + jsonKind(j));
-        if (!j.contains("type") || !j["type"].is_string()) fail(jpath, "missing required key 'type' (the component class)");
+        if (!j.contains("type") || !j["type"].is_string())
+            fail(jpath, "missing required key 'type' (the component class)");
         const std::string type = j["type"].get<std::string>();
         const ClassInfo* info = Registry::get().byName(type);
         if (!info) fail(jpath + "/type", "unknown component class '" + type + "'");
@@ -359,14 +371,16 @@ public:
             readField(*c, *f, *it, jpath + "/" + key, &o, docRoot);
         }
         for (const FieldInfo& f : info->fields)
-            if ((f.flags & Required) && !j.contains(f.name)) fail(jpath, "missing required field '" + f.name + "' of " + type);
+            if ((f.flags & Required) && !j.contains(f.name))
+                fail(jpath, "missing required field '" + f.name + "' of " + type);
         if (origins_) (*origins_)[c.get()] = {file_, jpath};
         o.attach(std::move(c));
     }
 
-    void readRecordFields(const RecordInfo& info, void* rec, const json& j, const std::string& jpath, GameObject* owner,
-                          GameObject* docRoot, bool allowTypeKey) {
-        if (!j.is_object()) fail(jpath, std::string("expected an object (") + info.name + "), got " + jsonKind(j));
+    void readRecordFields(const RecordInfo& info, void* rec, const json& j, const std::string& jpath,
+                          GameObject* owner, GameObject* docRoot, bool allowTypeKey) {
+        if (!j.is_object())
+            fail(jpath, std::string("expected an object (") + info.name + "), got " + jsonKind(j));
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (allowTypeKey && it.key() == "type") continue;
             const FieldInfo* f = info.findField(it.key());
@@ -374,7 +388,8 @@ public:
             readValue(*f->type, f->access(rec), *it, jpath + "/" + it.key(), owner, docRoot);
         }
         for (const FieldInfo& f : info.fields)
-            if ((f.flags & Required) && !j.contains(f.name)) fail(jpath, "missing required field '" + f.name + "' of " + info.name);
+            if ((f.flags & Required) && !j.contains(f.name))
+                fail(jpath, "missing required field '" + f.name + "' of " + info.name);
     }
 
     float readFloat(const json& v, const std::string& jpath) {
@@ -383,8 +398,10 @@ public:
     }
 
     Vec2 readVec2(const json& v, const std::string& jpath) {
-        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) return {v[0].get<float>(), v[1].get<float>()};
-        if (v.is_object() && v.size() == 2 && v.contains("x") && v.contains("y") && v["x"].is_number() && v["y"].is_number())
+        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
+            return {v[0].get<float>(), v[1].get<float>()};
+        if (v.is_object() && v.size() == 2 && v.contains("x") && v.contains("y") && v["x"].is_number() &&
+            v["y"].is_number())
             return {v["x"].get<float>(), v["y"].get<float>()};
         fail(jpath, std::string("expected a vector [x, y], got ") + jsonKind(v));
     }
@@ -396,12 +413,16 @@ public:
             float c[4] = {1, 1, 1, 1};
             bool ok = true;
             for (size_t i = 0; i < v.size(); ++i) {
-                if (!v[i].is_number()) { ok = false; break; }
+                if (!v[i].is_number()) {
+                    ok = false;
+                    break;
+                }
                 c[i] = v[i].get<float>();
             }
             if (ok) return {c[0], c[1], c[2], c[3]};
         }
-        fail(jpath, std::string("expected a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]), got ") + jsonKind(v));
+        fail(jpath, std::string("expected a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]), got ") +
+                        jsonKind(v));
     }
 
     void readValue(const TypeDesc& t, void* field, const json& v, const std::string& jpath, GameObject* owner,
@@ -412,30 +433,43 @@ public:
                 *static_cast<bool*>(field) = v.get<bool>();
                 return;
             case TypeDesc::Int: {
-                if (!v.is_number_integer()) fail(jpath, std::string("expected an integer, got ") + jsonKind(v));
+                if (!v.is_number_integer())
+                    fail(jpath, std::string("expected an integer, got ") + jsonKind(v));
                 const auto n = v.get<int64_t>();
                 if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
                     fail(jpath, "integer out of range");
                 *static_cast<int*>(field) = static_cast<int>(n);
                 return;
             }
-            case TypeDesc::Float: *static_cast<float*>(field) = readFloat(v, jpath); return;
+            case TypeDesc::Float:
+                *static_cast<float*>(field) = readFloat(v, jpath);
+                return;
             case TypeDesc::String:
                 if (!v.is_string()) fail(jpath, std::string("expected a string, got ") + jsonKind(v));
                 *static_cast<std::string*>(field) = v.get<std::string>();
                 return;
-            case TypeDesc::Vec2T: *static_cast<Vec2*>(field) = readVec2(v, jpath); return;
-            case TypeDesc::ColorT: *static_cast<Color*>(field) = readColor(v, jpath); return;
+            case TypeDesc::Vec2T:
+                *static_cast<Vec2*>(field) = readVec2(v, jpath);
+                return;
+            case TypeDesc::ColorT:
+                *static_cast<Color*>(field) = readColor(v, jpath);
+                return;
             case TypeDesc::Enum: {
                 if (v.is_string()) {
                     for (auto& [n, val] : t.enumValues)
-                        if (n == v.get<std::string>()) { t.setInt(field, val); return; }
+                        if (n == v.get<std::string>()) {
+                            t.setInt(field, val);
+                            return;
+                        }
                     fail(jpath, "'" + v.get<std::string>() + "' is not a value of " + t.name);
                 }
                 if (v.is_number_integer()) {
                     const auto n = v.get<int64_t>();
                     for (auto& [name, val] : t.enumValues)
-                        if (val == n) { t.setInt(field, val); return; }
+                        if (val == n) {
+                            t.setInt(field, val);
+                            return;
+                        }
                     fail(jpath, std::to_string(n) + " is not a value of " + t.name);
                 }
                 fail(jpath, std::string("expected a name of ") + t.name + ", got " + jsonKind(v));
@@ -486,8 +520,9 @@ public:
                 if (!v.is_string()) fail(jpath, std::string("expected a record name, got ") + jsonKind(v));
                 const void* r = eng_.records().find(v.get<std::string>(), t.refType);
                 const RecordInfo* ri = t.record ? t.record() : nullptr;
-                if (!r) fail(jpath, "no record named '" + v.get<std::string>() + "' of type " + (ri ? ri->name : "?") +
-                                        " in content/records");
+                if (!r)
+                    fail(jpath, "no record named '" + v.get<std::string>() + "' of type " +
+                                    (ri ? ri->name : "?") + " in content/records");
                 t.setAsset(field, r);
                 return;
             }
@@ -506,7 +541,8 @@ public:
                 return;
             }
             case TypeDesc::BoolMap: {
-                if (!v.is_object()) fail(jpath, std::string("expected an object of booleans, got ") + jsonKind(v));
+                if (!v.is_object())
+                    fail(jpath, std::string("expected an object of booleans, got ") + jsonKind(v));
                 auto& m = *static_cast<BoolMap*>(field);
                 for (auto it = v.begin(); it != v.end(); ++it) {
                     if (!it->is_boolean()) fail(jpath + "/" + it.key(), "expected a boolean");
@@ -524,10 +560,12 @@ public:
                     const json& c = v[i];
                     if (!c.is_object()) fail(cp, "expected a call {target, component, op, arg}");
                     for (auto it = c.begin(); it != c.end(); ++it)
-                        if (it.key() != "target" && it.key() != "component" && it.key() != "op" && it.key() != "arg")
+                        if (it.key() != "target" && it.key() != "component" && it.key() != "op" &&
+                            it.key() != "arg")
                             fail(cp + "/" + it.key(), "unknown key '" + it.key() + "' of a call");
                     for (const char* k : {"target", "component", "op"})
-                        if (!c.contains(k) || !c[k].is_string()) fail(cp, std::string("missing required key '") + k + "'");
+                        if (!c.contains(k) || !c[k].is_string())
+                            fail(cp, std::string("missing required key '") + k + "'");
                     calls_.push_back({owner, docRoot, file_, cp, &c, &calls[i], curComp_, curField_});
                 }
                 return;
@@ -617,7 +655,10 @@ public:
             if (!info) fail(d.jpath + "/component", "unknown component class '" + cls + "'");
             Component* comp = nullptr;
             for (auto& k : target->components())
-                if (std::type_index(typeid(*k)) == info->type) { comp = k.get(); break; }
+                if (std::type_index(typeid(*k)) == info->type) {
+                    comp = k.get();
+                    break;
+                }
             if (!comp) fail(d.jpath + "/component", "the object at '" + path + "' has no " + cls);
             const std::string op = c["op"].get<std::string>();
             auto oi = info->ops.find(op);
@@ -658,7 +699,7 @@ public:
         sceneBuilder_ = this;
     }
 
-private:
+  private:
     struct DeferredRef {
         GameObject* owner;
         GameObject* docRoot;
@@ -733,7 +774,7 @@ struct ContentFacts {
 };
 
 class CheckRun final : public Checks {
-public:
+  public:
     CheckRun(const Origins& origins, ContentFacts* content, std::vector<std::string>& problems)
         : origins_(origins), content_(content), problems_(problems) {}
 
@@ -763,40 +804,48 @@ public:
     }
 
     const Component& self() const override { return *self_; }
-    void problem(const std::string& field, const std::string& reason) override { problemAt(*self_, field, reason); }
+    void problem(const std::string& field, const std::string& reason) override {
+        problemAt(*self_, field, reason);
+    }
     void problemAt(const Component& other, const std::string& field, const std::string& reason) override {
         problems_.push_back(where(other, field) + ": " + reason);
     }
-    void unique(const std::string& kind, const std::string& key, const std::string& field, Scope scope) override {
+    void unique(const std::string& kind, const std::string& key, const std::string& field,
+                Scope scope) override {
         auto& seen = scope == Scope::Content && content_ ? content_->unique : unique_;
         auto [it, fresh] = seen.emplace(std::make_pair(kind, key), where(*self_, field));
         if (!fresh) problem(field, kind + " '" + key + "' is used twice; the first is at " + it->second);
     }
     void provide(const std::string& kind, const std::string& key, Scope scope) override {
-        if (scope == Scope::Scene) provided_.insert({kind, key});
-        else if (content_) content_->provided.insert({kind, key});
+        if (scope == Scope::Scene)
+            provided_.insert({kind, key});
+        else if (content_)
+            content_->provided.insert({kind, key});
     }
-    void require(const std::string& kind, const std::string& key, const std::string& field, const std::string& reason,
-                 Scope scope) override {
+    void require(const std::string& kind, const std::string& key, const std::string& field,
+                 const std::string& reason, Scope scope) override {
         ContentFacts::Need n{kind, key, where(*self_, field), reason};
-        if (scope == Scope::Scene) needs_.push_back(std::move(n));
-        else if (content_) content_->needs.push_back(std::move(n));
+        if (scope == Scope::Scene)
+            needs_.push_back(std::move(n));
+        else if (content_)
+            content_->needs.push_back(std::move(n));
     }
     void expect(const std::string& kind, const std::string& key, const std::string& what) override {
         expects_.push_back({kind, key, what});
     }
 
-protected:
+  protected:
     std::vector<const Component*> allOf(std::type_index type) const override {
         auto it = byType_.find(type);
         return it == byType_.end() ? std::vector<const Component*>{} : it->second;
     }
 
-private:
+  private:
     std::string where(const Component& c, const std::string& field) const {
         auto it = origins_.find(&c);
-        const std::string base = it == origins_.end() ? "(built in code): " + pathOf(c.gameObject()) + " " + classNameOf(c)
-                                                      : it->second.file + ": " + it->second.path;
+        const std::string base = it == origins_.end()
+                                     ? "(built in code): " + pathOf(c.gameObject()) + " " + classNameOf(c)
+                                     : it->second.file + ": " + it->second.path;
         return field.empty() ? base : base + "/" + field;
     }
 
@@ -813,7 +862,8 @@ private:
 };
 
 // Builds a scene and runs the checks of meaning of its classes; their problems go to `problems`.
-std::vector<std::unique_ptr<GameObject>> buildCheckedScene(Engine& engine, const SceneDocument& doc, ContentFacts* content,
+std::vector<std::unique_ptr<GameObject>> buildCheckedScene(Engine& engine, const SceneDocument& doc,
+                                                           ContentFacts* content,
                                                            std::vector<std::string>& problems) {
     std::vector<std::unique_ptr<GameObject>> roots;
     Origins origins;
@@ -851,7 +901,8 @@ std::vector<std::unique_ptr<GameObject>> buildScene(Engine& engine, const SceneD
     if (!problems.empty()) {
         std::string msg = problems.front();
         if (problems.size() > 1)
-            msg += " (and " + std::to_string(problems.size() - 1) + " more; hollow-house --check-content lists them all)";
+            msg += " (and " + std::to_string(problems.size() - 1) +
+                   " more; hollow-house --check-content lists them all)";
         throw ContentError(msg);
     }
     return roots;
@@ -985,6 +1036,8 @@ ContentReport checkContentReport(Engine& engine) {
     return report;
 }
 
-std::vector<std::string> checkContent(Engine& engine) { return checkContentReport(engine).problems; }
+std::vector<std::string> checkContent(Engine& engine) {
+    return checkContentReport(engine).problems;
+}
 
 }  // namespace eng

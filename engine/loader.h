@@ -39,7 +39,7 @@ struct Records {
 
 // A parsed content file (parsing may run on a worker thread; building runs on the main loop).
 class SceneDocument {
-public:
+  public:
     ~SceneDocument();
     // Reads and parses; throws ContentError.
     static std::shared_ptr<SceneDocument> read(const std::string& file, const std::string& displayName);
@@ -47,7 +47,7 @@ public:
     struct Impl;
     Impl& impl() const { return *impl_; }
 
-private:
+  private:
     std::string name_;
     std::unique_ptr<Impl> impl_;
 };

@@ -14,7 +14,10 @@ void Component::setEnabled(bool on) {
     enabled_ = on;
     if (!owner_ || !owner_->activeInHierarchy_ || destroying_) return;
     if (on) {
-        if (!awoken_) { awoken_ = true; Awake(); }
+        if (!awoken_) {
+            awoken_ = true;
+            Awake();
+        }
         if (enabled_ && !enabledHookDone_ && owner_->activeInHierarchy_) {
             enabledHookDone_ = true;
             OnEnable();
@@ -43,7 +46,9 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && owner_->activeInHierarchy_ && !destroying_;
 }
 
-const std::string& Component::className() const { return classNameOf(*this); }
+const std::string& Component::className() const {
+    return classNameOf(*this);
+}
 
 SequenceId Component::StartSequence(Sequence seq) {
     // A sequence needs a running component; an inactive one cannot start it.
@@ -61,7 +66,9 @@ void Component::StopAllSequences() {
     if (sequences_) sequences_->stopAll();
 }
 
-size_t Component::runningSequences() const { return sequences_ ? sequences_->size() : 0; }
+size_t Component::runningSequences() const {
+    return sequences_ ? sequences_->size() : 0;
+}
 
 void Component::Invoke(const std::string& name, float delay) {
     Invoke(name, delay, nullptr);
@@ -129,7 +136,10 @@ void GameObject::refreshActive(bool parentActive, bool runHooks) {
         for (Component* c : comps) {
             if (c->destroying_) continue;
             if (now) {
-                if (activeInHierarchy_ && !c->awoken_) { c->awoken_ = true; c->Awake(); }
+                if (activeInHierarchy_ && !c->awoken_) {
+                    c->awoken_ = true;
+                    c->Awake();
+                }
                 if (activeInHierarchy_ && c->enabled_ && !c->enabledHookDone_) {
                     c->enabledHookDone_ = true;
                     c->OnEnable();
@@ -175,10 +185,13 @@ Vec2 GameObject::TransformPoint(Vec2 p) const {
 Vec2 GameObject::InverseTransformPoint(Vec2 world) const {
     if (parent_) world = parent_->InverseTransformPoint(world);
     Vec2 p = (world - tr_.localPosition).rotated(-tr_.localRotation);
-    return {tr_.localScale.x != 0 ? p.x / tr_.localScale.x : 0, tr_.localScale.y != 0 ? p.y / tr_.localScale.y : 0};
+    return {tr_.localScale.x != 0 ? p.x / tr_.localScale.x : 0,
+            tr_.localScale.y != 0 ? p.y / tr_.localScale.y : 0};
 }
 
-Vec2 GameObject::position() const { return parent_ ? parent_->TransformPoint(tr_.localPosition) : tr_.localPosition; }
+Vec2 GameObject::position() const {
+    return parent_ ? parent_->TransformPoint(tr_.localPosition) : tr_.localPosition;
+}
 
 void GameObject::setPosition(Vec2 world) {
     tr_.localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
@@ -230,7 +243,10 @@ GameObject* GameObject::Find(std::string_view path) const {
         }
         const GameObject* next = nullptr;
         for (auto* c : cur->children_)
-            if (c->name == part && !c->pendingDestroy_) { next = c; break; }
+            if (c->name == part && !c->pendingDestroy_) {
+                next = c;
+                break;
+            }
         if (!next) return nullptr;
         cur = next;
     }
@@ -306,7 +322,9 @@ void GameObject::DontDestroyOnLoad() {
     }
 }
 
-bool GameObject::survivesLoads() const { return persistent_; }
+bool GameObject::survivesLoads() const {
+    return persistent_;
+}
 
 GameObject* GameObject::stageChild(std::unique_ptr<GameObject> child) {
     GameObject* raw = child.get();

@@ -25,7 +25,7 @@ using LifeToken = std::shared_ptr<bool>;
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p), life_(p ? p->lifeToken() : LifeToken{}) {}
@@ -38,18 +38,21 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
-    void reset() { ptr_ = nullptr; life_.reset(); }
+    void reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
     // The raw target even if destroyed: only for identity checks by the loader.
     T* raw() const { return ptr_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     LifeToken life_;
 };
 
 // Everything the engine hands out by Ref: objects and components.
 class Object {
-public:
+  public:
     Object() : life_(std::make_shared<bool>(true)) {}
     Object(const Object&) : life_(std::make_shared<bool>(true)) {}
     // An object keeps its own life token whatever it is assigned from, so there is nothing to copy.
@@ -59,13 +62,13 @@ public:
     // The same as the token, kept beside the object: the frame asks every component each frame.
     bool alive() const { return alive_; }
 
-protected:
+  protected:
     void markDead() {
         *life_ = false;
         alive_ = false;
     }
 
-private:
+  private:
     LifeToken life_;
     bool alive_ = true;
 };
@@ -77,7 +80,7 @@ struct Transform2D {
 };
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& o) : Object(o), enabled_(o.enabled_), frameHooks_(o.frameHooks_) {}
     Component& operator=(const Component&) = delete;
@@ -116,18 +119,18 @@ public:
     void ReleaseOnDisable(std::function<void()> release);
 
     // Lifecycle hooks, in the order a component meets them.
-    virtual void Awake() {}        // created: once, when the object is first active in the hierarchy
-    virtual void OnEnable() {}     // after Awake and on every later enabling
-    virtual void Start() {}        // once, before the first Update
-    virtual void Update() {}       // every frame while enabled and active
+    virtual void Awake() {}     // created: once, when the object is first active in the hierarchy
+    virtual void OnEnable() {}  // after Awake and on every later enabling
+    virtual void Start() {}     // once, before the first Update
+    virtual void Update() {}    // every frame while enabled and active
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerDrag(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&) {}
     virtual void OnAppPause(bool /*paused*/) {}
-    virtual void OnDisable() {}    // on disabling, deactivation of an ancestor, and before removal
-    virtual void OnDestroy() {}    // removed: last
+    virtual void OnDisable() {}  // on disabling, deactivation of an ancestor, and before removal
+    virtual void OnDestroy() {}  // removed: last
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class Registry;
@@ -151,7 +154,8 @@ private:
 // frame walks only the components that do.
 template <class T>
 constexpr bool hasFrameHooks() {
-    if constexpr (requires { &T::Update; } && requires { &T::Start; })
+    if constexpr (
+        requires { &T::Update; } && requires { &T::Start; })
         return !std::is_same_v<decltype(&T::Update), void (Component::*)()> ||
                !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
     else
@@ -159,7 +163,7 @@ constexpr bool hasFrameHooks() {
 }
 
 class GameObject : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
@@ -175,11 +179,11 @@ public:
     // Transform.
     Transform2D& local() { return tr_; }
     const Transform2D& local() const { return tr_; }
-    Vec2 position() const;           // world
+    Vec2 position() const;  // world
     void setPosition(Vec2 world);
     Vec2 localPosition() const { return tr_.localPosition; }
     void setLocalPosition(Vec2 p) { tr_.localPosition = p; }
-    float rotation() const;          // world degrees
+    float rotation() const;  // world degrees
     void setRotation(float worldDegrees);
     float localRotation() const { return tr_.localRotation; }
     void setLocalRotation(float d) { tr_.localRotation = d; }
@@ -243,7 +247,7 @@ public:
     void stageIn(Engine* e) { engine_ = e; }
     uint64_t id() const { return id_; }
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     void refreshActive(bool parentActive, bool runHooks);

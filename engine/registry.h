@@ -64,8 +64,24 @@ struct FieldInfo {
 };
 
 struct TypeDesc {
-    enum Kind { Bool, Int, Float, String, Vec2T, ColorT, Enum, ObjectRef, ComponentRef, SpriteRef, ClipRef,
-                RecordRef, Record, Vector, Calls, BoolMap } kind;
+    enum Kind {
+        Bool,
+        Int,
+        Float,
+        String,
+        Vec2T,
+        ColorT,
+        Enum,
+        ObjectRef,
+        ComponentRef,
+        SpriteRef,
+        ClipRef,
+        RecordRef,
+        Record,
+        Vector,
+        Calls,
+        BoolMap
+    } kind;
     std::string name;  // for messages: "int", "Ref<Camera>", "list of string"
     void (*copy)(const void* src, void* dst) = nullptr;
     // Enum
@@ -114,9 +130,9 @@ NamedEnum<E> makeNamedEnum(const char* enumName, const char* list) {
 }
 
 template <class E>
-    requires requires(E e) {
-        { hhEnumNames(e) } -> std::same_as<const NamedEnum<E>&>;
-    }
+requires requires(E e) {
+    { hhEnumNames(e) } -> std::same_as<const NamedEnum<E>&>;
+}
 struct EnumTraits<E> {
     static const char* name() { return hhEnumNames(E{}).name; }
     static const std::vector<std::pair<std::string, E>>& values() { return hhEnumNames(E{}).values; }
@@ -150,7 +166,7 @@ struct RecordInfo {
 };
 
 class Registry {
-public:
+  public:
     static Registry& get();
     const ClassInfo* byName(const std::string& name) const;
     const ClassInfo* byType(std::type_index t) const;
@@ -165,7 +181,7 @@ public:
     template <class T, class Fn>
     static bool addRecordType(const char* name, Fn registerFields);
 
-private:
+  private:
     // Gives every class whose base has been registered the base's fields and operations. Classes
     // register from static objects in any order, so this runs whenever the registry is reached.
     void settleBases();
@@ -182,7 +198,7 @@ const std::string& classNameOf(const Component& c);
 
 template <class T>
 class FieldsBuilder {
-public:
+  public:
     explicit FieldsBuilder(std::vector<FieldInfo>& fields) : fields_(fields) {}
     template <class M, class Owner>
     FieldsBuilder& field(const char* name, M Owner::*member, unsigned flags = Optional) {
@@ -196,7 +212,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     // Components are handed over as Component*, which need not be where a T with several bases
     // starts; records as themselves.
     static T* cast(void* self) {
@@ -206,14 +222,14 @@ private:
             return static_cast<T*>(self);
     }
 
-public:
-private:
+  public:
+  private:
     std::vector<FieldInfo>& fields_;
 };
 
 template <class T>
 class ClassBuilder : public FieldsBuilder<T> {
-public:
+  public:
     explicit ClassBuilder(ClassInfo& info) : FieldsBuilder<T>(info.fields), info_(info) {}
     template <class M, class Owner>
     ClassBuilder& field(const char* name, M Owner::*member, unsigned flags = Optional) {
@@ -248,14 +264,19 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class Arg>
     static std::string argName() {
-        if constexpr (std::is_same_v<Arg, bool>) return "bool";
-        else if constexpr (std::is_enum_v<Arg> || std::is_same_v<Arg, int>) return "int";
-        else if constexpr (std::is_same_v<Arg, float>) return "float";
-        else if constexpr (std::is_same_v<Arg, std::string>) return "string";
-        else return "object";
+        if constexpr (std::is_same_v<Arg, bool>)
+            return "bool";
+        else if constexpr (std::is_enum_v<Arg> || std::is_same_v<Arg, int>)
+            return "int";
+        else if constexpr (std::is_same_v<Arg, float>)
+            return "float";
+        else if constexpr (std::is_same_v<Arg, std::string>)
+            return "string";
+        else
+            return "object";
     }
     template <class Arg>
     static Arg convert(const OpArg& a) {
@@ -311,7 +332,9 @@ bool Registry::addRecordType(const char* name, Fn registerFields) {
 // ---- field type descriptions ----
 
 template <class M>
-void copyValue(const void* s, void* d) { *static_cast<M*>(d) = *static_cast<const M*>(s); }
+void copyValue(const void* s, void* d) {
+    *static_cast<M*>(d) = *static_cast<const M*>(s);
+}
 
 inline TypeDesc makeDesc(TypeDesc::Kind k, const char* name, void (*copy)(const void*, void*)) {
     TypeDesc t{};
@@ -321,13 +344,13 @@ inline TypeDesc makeDesc(TypeDesc::Kind k, const char* name, void (*copy)(const 
     return t;
 }
 
-#define HH_PLAIN_TYPE(T, K, N)                                  \
-    template <>                                                 \
-    struct TypeOf<T> {                                          \
-        static const TypeDesc& desc() {                         \
+#define HH_PLAIN_TYPE(T, K, N)                                                 \
+    template <>                                                                \
+    struct TypeOf<T> {                                                         \
+        static const TypeDesc& desc() {                                        \
             static const TypeDesc d = makeDesc(TypeDesc::K, N, &copyValue<T>); \
-            return d;                                           \
-        }                                                       \
+            return d;                                                          \
+        }                                                                      \
     };
 HH_PLAIN_TYPE(bool, Bool, "bool")
 HH_PLAIN_TYPE(int, Int, "int")
@@ -359,7 +382,10 @@ struct TypeOf<Ref<GameObject>> {
         static const TypeDesc d = [] {
             TypeDesc t = makeDesc(TypeDesc::ObjectRef, "object", &copyValue<Ref<GameObject>>);
             t.refType = typeid(GameObject);
-            t.setRef = [](void* f, GameObject* go) { *static_cast<Ref<GameObject>*>(f) = go; return true; };
+            t.setRef = [](void* f, GameObject* go) {
+                *static_cast<Ref<GameObject>*>(f) = go;
+                return true;
+            };
             t.refObject = [](const void* f) { return static_cast<const Ref<GameObject>*>(f)->get(); };
             return t;
         }();
@@ -393,7 +419,9 @@ struct TypeOf<const Sprite*> {
     static const TypeDesc& desc() {
         static const TypeDesc d = [] {
             TypeDesc t = makeDesc(TypeDesc::SpriteRef, "sprite", &copyValue<const Sprite*>);
-            t.setAsset = [](void* f, const void* a) { *static_cast<const Sprite**>(f) = static_cast<const Sprite*>(a); };
+            t.setAsset = [](void* f, const void* a) {
+                *static_cast<const Sprite**>(f) = static_cast<const Sprite*>(a);
+            };
             return t;
         }();
         return d;
@@ -422,7 +450,9 @@ struct TypeOf<const R*, std::enable_if_t<std::is_class_v<R> && !std::is_same_v<R
         static const TypeDesc d = [] {
             TypeDesc t = makeDesc(TypeDesc::RecordRef, "record", &copyValue<const R*>);
             t.refType = typeid(R);
-            t.setAsset = [](void* f, const void* a) { *static_cast<const R**>(f) = static_cast<const R*>(a); };
+            t.setAsset = [](void* f, const void* a) {
+                *static_cast<const R**>(f) = static_cast<const R*>(a);
+            };
             t.record = [] { return Registry::get().recordByType(typeid(R)); };
             return t;
         }();
@@ -468,19 +498,23 @@ struct TypeOf<std::vector<E>, std::enable_if_t<!std::is_same_v<E, Call> && !std:
 #define HH_CAT(a, b) HH_CAT2(a, b)
 
 // Registers a component class under its own name; the block that follows fills in its fields.
-#define HH_COMPONENT_NAMED(Class, Name)                                                       \
-    static void HH_CAT(hhFields_, __LINE__)(::eng::ClassBuilder<Class>& c);                   \
-    [[maybe_unused]] static const bool HH_CAT(hhRegistered_, __LINE__) =                      \
-        ::eng::Registry::addComponent<Class>(Name, [](::eng::ClassBuilder<Class>& b) { HH_CAT(hhFields_, __LINE__)(b); }); \
-    static void HH_CAT(hhFields_, __LINE__)([[maybe_unused]] ::eng::ClassBuilder<Class>& c)
+#define HH_COMPONENT_NAMED(Class, Name)                                                \
+    static void HH_CAT(hhFields_, __LINE__)(::eng::ClassBuilder<Class> & c);           \
+    [[maybe_unused]] static const bool HH_CAT(hhRegistered_, __LINE__) =               \
+        ::eng::Registry::addComponent<Class>(Name, [](::eng::ClassBuilder<Class>& b) { \
+            HH_CAT(hhFields_, __LINE__)(b);                                            \
+        });                                                                            \
+    static void HH_CAT(hhFields_, __LINE__)([[maybe_unused]] ::eng::ClassBuilder<Class> & c)
 #define HH_COMPONENT(Class) HH_COMPONENT_NAMED(Class, #Class)
 
 // Registers an editor record type (by-name records in content/records and inline nested records).
-#define HH_RECORD_NAMED(Type, Name)                                                           \
-    static void HH_CAT(hhRecFields_, __LINE__)(::eng::FieldsBuilder<Type>& c);               \
-    [[maybe_unused]] static const bool HH_CAT(hhRecRegistered_, __LINE__) =                   \
-        ::eng::Registry::addRecordType<Type>(Name, [](::eng::FieldsBuilder<Type>& b) { HH_CAT(hhRecFields_, __LINE__)(b); }); \
-    static void HH_CAT(hhRecFields_, __LINE__)([[maybe_unused]] ::eng::FieldsBuilder<Type>& c)
+#define HH_RECORD_NAMED(Type, Name)                                                    \
+    static void HH_CAT(hhRecFields_, __LINE__)(::eng::FieldsBuilder<Type> & c);        \
+    [[maybe_unused]] static const bool HH_CAT(hhRecRegistered_, __LINE__) =            \
+        ::eng::Registry::addRecordType<Type>(Name, [](::eng::FieldsBuilder<Type>& b) { \
+            HH_CAT(hhRecFields_, __LINE__)(b);                                         \
+        });                                                                            \
+    static void HH_CAT(hhRecFields_, __LINE__)([[maybe_unused]] ::eng::FieldsBuilder<Type> & c)
 #define HH_RECORD(Type) HH_RECORD_NAMED(Type, #Type)
 
 // Declares a struct as an inline record (in a header, at namespace scope of eng).
@@ -495,26 +529,26 @@ struct TypeOf<std::vector<E>, std::enable_if_t<!std::is_same_v<E, Call> && !std:
 //
 // and HH_NAMED_ENUM_AT_NAMESPACE at namespace scope. A value is an integer literal or the one before
 // plus one, as in a plain enumeration.
-#define HH_NAMED_ENUM(E, ...)                                                              \
-    enum class E : int { __VA_ARGS__ };                                                    \
-    friend const ::eng::NamedEnum<E>& hhEnumNames(E) {                                     \
+#define HH_NAMED_ENUM(E, ...)                                                               \
+    enum class E : int { __VA_ARGS__ };                                                     \
+    friend const ::eng::NamedEnum<E>& hhEnumNames(E) {                                      \
         static const ::eng::NamedEnum<E> names = ::eng::makeNamedEnum<E>(#E, #__VA_ARGS__); \
-        return names;                                                                      \
+        return names;                                                                       \
     }
-#define HH_NAMED_ENUM_AT_NAMESPACE(E, ...)                                                 \
-    enum class E : int { __VA_ARGS__ };                                                    \
-    inline const ::eng::NamedEnum<E>& hhEnumNames(E) {                                     \
+#define HH_NAMED_ENUM_AT_NAMESPACE(E, ...)                                                  \
+    enum class E : int { __VA_ARGS__ };                                                     \
+    inline const ::eng::NamedEnum<E>& hhEnumNames(E) {                                      \
         static const ::eng::NamedEnum<E> names = ::eng::makeNamedEnum<E>(#E, #__VA_ARGS__); \
-        return names;                                                                      \
+        return names;                                                                       \
     }
 
 // Names the values of an enumeration declared elsewhere, for content and messages (in a header).
-#define HH_ENUM(E, ...)                                                                   \
-    template <>                                                                           \
-    struct eng::EnumTraits<E> {                                                           \
-        static const char* name() { return #E; }                                         \
-        static const std::vector<std::pair<std::string, E>>& values() {                  \
-            static const std::vector<std::pair<std::string, E>> v = __VA_ARGS__;         \
-            return v;                                                                     \
-        }                                                                                 \
+#define HH_ENUM(E, ...)                                                          \
+    template <>                                                                  \
+    struct eng::EnumTraits<E> {                                                  \
+        static const char* name() { return #E; }                                 \
+        static const std::vector<std::pair<std::string, E>>& values() {          \
+            static const std::vector<std::pair<std::string, E>> v = __VA_ARGS__; \
+            return v;                                                            \
+        }                                                                        \
     };

@@ -87,14 +87,18 @@ Collider2D* Engine::OverlapPoint(Vec2 world) const {
     for (Collider2D* c : colliders_) {
         if (!c->isActiveAndEnabled() || !c->OverlapPoint(world)) continue;
         const SortKey k{c->sortKeyLayer(), c->sortKeyOrder(), hierarchyIndex(c->gameObject())};
-        if (!best || bestKey < k) { best = c; bestKey = k; }
+        if (!best || bestKey < k) {
+            best = c;
+            bestKey = k;
+        }
     }
     return best;
 }
 
 namespace {
 // The front-most widget under a screen point, in canvases front-most first.
-GameObject* pickWidget(const std::vector<Canvas*>& canvases, Vec2 p, const std::function<int(const GameObject*)>& index) {
+GameObject* pickWidget(const std::vector<Canvas*>& canvases, Vec2 p,
+                       const std::function<int(const GameObject*)>& index) {
     std::vector<Canvas*> order;
     for (Canvas* c : canvases)
         if (c->visible()) order.push_back(c);
@@ -108,8 +112,10 @@ GameObject* pickWidget(const std::vector<Canvas*>& canvases, Vec2 p, const std::
             auto* rt = o->GetComponent<RectTransform>();
             if (!rt) return;
             bool target = false;
-            if (auto* g = o->GetComponent<Image>(); g && g->isActiveAndEnabled() && g->raycastTarget) target = true;
-            if (auto* t = o->GetComponent<Text>(); t && t->isActiveAndEnabled() && t->raycastTarget) target = true;
+            if (auto* g = o->GetComponent<Image>(); g && g->isActiveAndEnabled() && g->raycastTarget)
+                target = true;
+            if (auto* t = o->GetComponent<Text>(); t && t->isActiveAndEnabled() && t->raycastTarget)
+                target = true;
             if (auto* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled()) target = true;
             if (!target) return;
             if (clipped && !clip.contains(p)) return;
@@ -124,7 +130,8 @@ GameObject* pickWidget(const std::vector<Canvas*>& canvases, Vec2 p, const std::
 GameObject* Engine::pick(Vec2 screen, Camera** viaCamera, Vec2* world) const {
     if (viaCamera) *viaCamera = nullptr;
     if (world) *world = screen;
-    if (GameObject* w = pickWidget(canvases_.snapshot(), screen, [this](const GameObject* o) { return hierarchyIndex(o); }))
+    if (GameObject* w = pickWidget(canvases_.snapshot(), screen,
+                                   [this](const GameObject* o) { return hierarchyIndex(o); }))
         return w;
     for (Camera* cam : renderingCameras()) {
         if (!cam->pixelRect().contains(screen)) continue;
@@ -148,7 +155,10 @@ bool Engine::screenPointOf(const GameObject* obj, Vec2& out) const {
         const Rect b = col->worldBounds();
         for (Camera* cam : renderingCameras()) {
             const Vec2 s = cam->WorldToScreenPoint(b.center());
-            if (cam->pixelRect().contains(s)) { out = s; return true; }
+            if (cam->pixelRect().contains(s)) {
+                out = s;
+                return true;
+            }
         }
     }
     return false;
@@ -157,7 +167,8 @@ bool Engine::screenPointOf(const GameObject* obj, Vec2& out) const {
 void Engine::routePointer() {
     auto alive = [this] { return pressTarget_ && pressLife_ && *pressLife_; };
     auto send = [&](GameObject* o, auto member, Vec2 screen) {
-        PointerEvent ev{screen, pressCamera_ ? pressCamera_->ScreenToWorldPoint(screen) : screen, pressCamera_};
+        PointerEvent ev{screen, pressCamera_ ? pressCamera_->ScreenToWorldPoint(screen) : screen,
+                        pressCamera_};
         std::vector<Component*> comps;
         for (auto& c : o->components()) comps.push_back(c.get());
         // A copy, not a reference: a handler may destroy the object, and the token must outlive it.
@@ -182,8 +193,10 @@ void Engine::routePointer() {
         pressScroll_ = nullptr;
         if (hit && !cam) {  // a widget
             for (GameObject* o = hit; o; o = o->parent()) {
-                if (auto* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled() && !pressButton_) pressButton_ = b;
-                if (auto* sv = o->GetComponent<ScrollView>(); sv && sv->isActiveAndEnabled() && !pressScroll_) pressScroll_ = sv;
+                if (auto* b = o->GetComponent<Button>(); b && b->isActiveAndEnabled() && !pressButton_)
+                    pressButton_ = b;
+                if (auto* sv = o->GetComponent<ScrollView>(); sv && sv->isActiveAndEnabled() && !pressScroll_)
+                    pressScroll_ = sv;
                 if (o->GetComponent<Canvas>()) break;
             }
             if (pressButton_ && pressButton_->interactable) pressButton_->pressed_ = true;
@@ -222,7 +235,10 @@ void Engine::routePointer() {
                 GameObject* over = pick(pos);
                 bool same = false;
                 for (GameObject* o = over; o; o = o->parent())
-                    if (o == b->gameObject()) { same = true; break; }
+                    if (o == b->gameObject()) {
+                        same = true;
+                        break;
+                    }
                 if (same) b->Click();
             }
         }
@@ -308,13 +324,15 @@ void Engine::buildDrawList(DrawList& out) {
             GameObject* o = r->gameObject();
             if (item.kind == 0) {
                 auto* s = static_cast<SpriteRenderer*>(r);
-                Vec2 size = (s->size.x > 0 || s->size.y > 0) ? s->size : (s->sprite ? s->sprite->worldSize() : Vec2{});
+                Vec2 size = (s->size.x > 0 || s->size.y > 0) ? s->size
+                                                             : (s->sprite ? s->sprite->worldSize() : Vec2{});
                 const Vec2 sc = o->lossyScale();
                 size = Vec2{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)} * ppu;
                 if (size.x <= 0 || size.y <= 0) continue;
                 const Vec2 c = cam->WorldToScreenPoint(o->position());
                 const float ext = std::max(size.x, size.y);
-                if (c.x + ext < view.x || c.x - ext > view.x + view.w || c.y + ext < view.y || c.y - ext > view.y + view.h)
+                if (c.x + ext < view.x || c.x - ext > view.x + view.w || c.y + ext < view.y ||
+                    c.y - ext > view.y + view.h)
                     continue;  // not seen by this camera
                 DrawCmd d;
                 d.kind = s->sprite ? DrawCmd::SpriteQuad : DrawCmd::SolidQuad;
@@ -334,7 +352,8 @@ void Engine::buildDrawList(DrawList& out) {
                 DrawCmd d;
                 d.kind = DrawCmd::Line;
                 d.points.reserve(l->points.size());
-                for (Vec2 p : l->points) d.points.push_back(cam->WorldToScreenPoint(l->useWorldSpace ? p : o->TransformPoint(p)));
+                for (Vec2 p : l->points)
+                    d.points.push_back(cam->WorldToScreenPoint(l->useWorldSpace ? p : o->TransformPoint(p)));
                 d.width = std::max(1.0f, l->width * ppu);
                 d.color = l->color;
                 d.clipped = true;
@@ -351,7 +370,8 @@ void Engine::buildDrawList(DrawList& out) {
                     d.center = cam->WorldToScreenPoint(part.pos);
                     d.size = Vec2{p->size, p->size} * ppu * std::fabs(o->lossyScale().x);
                     const Color a = p->startColor, b = p->endColor;
-                    d.color = {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
+                    d.color = {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k,
+                               a.a + (b.a - a.a) * k};
                     d.clipped = true;
                     d.clip = view;
                     d.objectId = o->id();
@@ -469,7 +489,9 @@ uint64_t Engine::playVoice(const AudioClip* clip, float volume, bool loop, const
     const uint64_t id = nextVoice_++;
     voices_.push_back({id, clip, clip->length(), loop});
     audioCmds_.push_back({AudioCommand::Play, id, clip, volume, loop});
-    trace.emit("sound", {{"clip", clip->name}, {"source", source}, {"loop", loop}, {"volume", static_cast<double>(volume)}});
+    trace.emit(
+        "sound",
+        {{"clip", clip->name}, {"source", source}, {"loop", loop}, {"volume", static_cast<double>(volume)}});
     return id;
 }
 

@@ -26,7 +26,9 @@ constexpr uint64_t kDefaultHeadlessFrames = 600;
 std::string usage() {
     return "usage: hollow-house [options]\n"
            "  --headless              run without a window (deterministic virtual clock)\n"
-           "  --data-dir DIR          saves, preferences and the log (default: " + defaultDataDir() + ")\n"
+           "  --data-dir DIR          saves, preferences and the log (default: " +
+           defaultDataDir() +
+           ")\n"
            "  --platform P            desktop, android or iphone (default: desktop)\n"
            "  --screen WxH            the game's screen in pixels (default: 1280x720)\n"
            "  --seed N                seed the random numbers\n"
@@ -61,15 +63,23 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions& o, std::stri
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--check-content") o.checkContent = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--offline") o.offline = true;
-        else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
-        else if (a == "--input") { if (!value(o.inputFile)) return false; }
-        else if (a == "--trace") { if (!value(o.traceFile)) return false; }
-        else if (a == "--content") { if (!value(o.contentDir)) return false; }
-        else if (a == "--scene") {
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--check-content")
+            o.checkContent = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--offline")
+            o.offline = true;
+        else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return false;
+        } else if (a == "--trace") {
+            if (!value(o.traceFile)) return false;
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return false;
+        } else if (a == "--scene") {
             if (!value(o.scene)) return false;
             if (o.scene.empty() || o.scene.find_first_of("/\\.") != std::string::npos) {
                 error = "--scene takes a scene name, not a path: " + o.scene;
@@ -77,27 +87,39 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions& o, std::stri
             }
         } else if (a == "--platform") {
             if (!value(v)) return false;
-            if (v == "desktop") o.platform = Platform::Desktop;
-            else if (v == "android") o.platform = Platform::Android;
-            else if (v == "iphone") o.platform = Platform::IPhone;
-            else { error = "--platform must be desktop, android or iphone, not " + v; return false; }
+            if (v == "desktop")
+                o.platform = Platform::Desktop;
+            else if (v == "android")
+                o.platform = Platform::Android;
+            else if (v == "iphone")
+                o.platform = Platform::IPhone;
+            else {
+                error = "--platform must be desktop, android or iphone, not " + v;
+                return false;
+            }
         } else if (a == "--screen") {
             if (!value(v)) return false;
             const size_t x = v.find('x');
             uint64_t w = 0, h = 0;
-            if (x == std::string::npos || !parseUnsigned(v.substr(0, x), w) || !parseUnsigned(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 16384 || h > 16384) {
+            if (x == std::string::npos || !parseUnsigned(v.substr(0, x), w) ||
+                !parseUnsigned(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
                 error = "--screen must be WxH with sides from 64 to 16384 pixels, not " + v;
                 return false;
             }
             o.screen = {static_cast<float>(w), static_cast<float>(h)};
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            if (!parseUnsigned(v, o.seed)) { error = "--seed must be a whole number, not " + v; return false; }
+            if (!parseUnsigned(v, o.seed)) {
+                error = "--seed must be a whole number, not " + v;
+                return false;
+            }
             o.seeded = true;
         } else if (a == "--frames") {
             if (!value(v)) return false;
-            if (!parseUnsigned(v, o.frames) || o.frames == 0) { error = "--frames must be a whole number above 0, not " + v; return false; }
+            if (!parseUnsigned(v, o.frames) || o.frames == 0) {
+                error = "--frames must be a whole number above 0, not " + v;
+                return false;
+            }
             o.framesSet = true;
         } else {
             error = "unknown option " + a;
@@ -150,8 +172,10 @@ int runProgram(const RunOptions& opts, const WindowFactory& window) {
     std::unique_ptr<Backend> backend;
     bool headless = opts.headless || opts.checkContent;
     if (!headless) {
-        if (window) backend = window(opts, error);
-        else error = "this build has no window backend";
+        if (window)
+            backend = window(opts, error);
+        else
+            error = "this build has no window backend";
         if (!backend) {
             std::fprintf(stderr, "hollow-house: %s; running headless instead\n", error.c_str());
             headless = true;
@@ -166,17 +190,20 @@ int runProgram(const RunOptions& opts, const WindowFactory& window) {
             const ContentReport report = checkContentReport(engine);
             for (auto& p : report.problems) std::fprintf(stderr, "%s\n", p.c_str());
             std::printf("%d scenes, %d prefabs: %s\n", report.scenes, report.prefabs,
-                        report.problems.empty() ? "content OK"
-                                                : (std::to_string(report.problems.size()) + " problems").c_str());
+                        report.problems.empty()
+                            ? "content OK"
+                            : (std::to_string(report.problems.size()) + " problems").c_str());
             if (!report.notBuiltYet.empty()) {
-                std::printf("not built yet (the game looks for them; not an error while they are missing):\n");
+                std::printf(
+                    "not built yet (the game looks for them; not an error while they are missing):\n");
                 for (auto& n : report.notBuiltYet) std::printf("  %s\n", n.c_str());
             }
             return report.problems.empty() ? kExitOk : kExitContent;
         }
         engine.LoadScene(opts.scene);
         uint64_t frames = 0;
-        const uint64_t limit = opts.framesSet ? opts.frames : (headless && !scripted ? kDefaultHeadlessFrames : 0);
+        const uint64_t limit =
+            opts.framesSet ? opts.frames : (headless && !scripted ? kDefaultHeadlessFrames : 0);
         while (!engine.quitRequested()) {
             if (scripted) {
                 if (!script.feed(engine, error)) {

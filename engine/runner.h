@@ -13,7 +13,7 @@ namespace eng {
 
 struct RunOptions {
     bool headless = false;
-    std::string dataDir;           // default: the XDG data folder
+    std::string dataDir;  // default: the XDG data folder
     Platform platform = Platform::Desktop;
     Vec2 screen{1280, 720};
     bool seeded = false;
@@ -25,15 +25,15 @@ struct RunOptions {
     bool checkContent = false;
     bool help = false;
     bool offline = false;
-    std::string contentDir;        // default: the content folder the game was built with
+    std::string contentDir;  // default: the content folder the game was built with
     std::string scene = "Menu";
 };
 
 // Exit statuses.
 constexpr int kExitOk = 0;
-constexpr int kExitUsage = 2;     // bad option or input script
-constexpr int kExitContent = 3;   // bad content
-constexpr int kExitBusy = 4;      // another instance runs on the data folder
+constexpr int kExitUsage = 2;    // bad option or input script
+constexpr int kExitContent = 3;  // bad content
+constexpr int kExitBusy = 4;     // another instance runs on the data folder
 
 // false with a message naming the option.
 bool parseOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error);

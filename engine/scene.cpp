@@ -26,7 +26,9 @@ float SceneLoad::progress() const {
     return parsed_ ? 0.9f : 0.0f;
 }
 
-std::string Engine::scenePath(const std::string& name) const { return cfg_.contentDir + "/scenes/" + name + ".json"; }
+std::string Engine::scenePath(const std::string& name) const {
+    return cfg_.contentDir + "/scenes/" + name + ".json";
+}
 
 std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
     auto load = std::make_shared<SceneLoad>();
@@ -67,7 +69,10 @@ void Engine::pollLoads() {
         SceneLoad& l = *loads_[i];
         if (!l.parsed_) {
             LoadJob& job = *l.job_;
-            if (!job.finished && !cfg_.deterministicLoads) { ++i; continue; }
+            if (!job.finished && !cfg_.deterministicLoads) {
+                ++i;
+                continue;
+            }
             if (job.worker.joinable()) job.worker.join();
             if (!job.error.empty()) {
                 l.error_ = job.error;
@@ -170,7 +175,8 @@ GameObject* Engine::prefab(const std::string& name) {
     return raw;
 }
 
-std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src, std::unordered_map<const GameObject*, GameObject*>& map) {
+std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src,
+                                              std::unordered_map<const GameObject*, GameObject*>& map) {
     auto dst = std::make_unique<GameObject>(src.name);
     dst->engine_ = this;
     dst->tr_ = src.tr_;
@@ -180,7 +186,8 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src, std::unorde
         if (c->destroying_) continue;
         const ClassInfo* info = Registry::get().byType(typeid(*c));
         if (!info) {
-            logError("Instantiate: a component of " + src.name + " has no registered class and is not copied");
+            logError("Instantiate: a component of " + src.name +
+                     " has no registered class and is not copied");
             continue;
         }
         std::unique_ptr<Component> copy = info->create();
@@ -224,7 +231,10 @@ void remapValue(const TypeDesc& t, void* field, const CloneMap& map) {
                     auto it = map.find(tc->gameObject());
                     if (it != map.end()) {
                         for (auto& k : it->second->components())
-                            if (typeid(*k) == typeid(*tc)) { c.target = k.get(); break; }
+                            if (typeid(*k) == typeid(*tc)) {
+                                c.target = k.get();
+                                break;
+                            }
                     }
                 }
                 if (auto* go = std::get_if<GameObject*>(&c.arg)) {
@@ -234,7 +244,8 @@ void remapValue(const TypeDesc& t, void* field, const CloneMap& map) {
             }
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 }  // namespace

@@ -33,7 +33,8 @@ bool parseNumber(const std::string& s, double& out) {
 }
 }  // namespace
 
-bool InputScript::parse(const std::string& text, const std::string& fileName, InputScript& out, std::string& error) {
+bool InputScript::parse(const std::string& text, const std::string& fileName, InputScript& out,
+                        std::string& error) {
     out = InputScript{};
     out.file_ = fileName;
     std::istringstream in(text);
@@ -54,13 +55,17 @@ bool InputScript::parse(const std::string& text, const std::string& fileName, In
         c.line = no;
         const std::string& verb = w[0];
         if (verb == "tap" || verb == "down" || verb == "move" || verb == "up") {
-            c.kind = verb == "tap" ? Command::Tap : verb == "down" ? Command::Down : verb == "move" ? Command::Move : Command::Up;
+            c.kind = verb == "tap"    ? Command::Tap
+                     : verb == "down" ? Command::Down
+                     : verb == "move" ? Command::Move
+                                      : Command::Up;
             if (w.size() == 2 && w[1].size() > 1 && w[1][0] == '@') {
                 c.atObject = true;
                 c.path = w[1].substr(1);
             } else if (w.size() == 3) {
                 double x = 0, y = 0;
-                if (!parseNumber(w[1], x) || !parseNumber(w[2], y)) return bad("'" + verb + "' needs X Y in screen pixels or @path");
+                if (!parseNumber(w[1], x) || !parseNumber(w[2], y))
+                    return bad("'" + verb + "' needs X Y in screen pixels or @path");
                 c.pos = {static_cast<float>(x), static_cast<float>(y)};
             } else {
                 return bad("'" + verb + "' needs X Y in screen pixels or @path");
@@ -119,8 +124,9 @@ bool InputScript::parse(const std::string& text, const std::string& fileName, In
             out.cmds_.back().expects.push_back({no, std::vector<std::string>(w.begin() + 1, w.end())});
             continue;
         } else {
-            return bad("unknown command '" + verb +
-                       "' (tap, down, move, up, back, wait, frames, quit, until, solve, ad, checkpoint, expect)");
+            return bad(
+                "unknown command '" + verb +
+                "' (tap, down, move, up, back, wait, frames, quit, until, solve, ad, checkpoint, expect)");
         }
         out.cmds_.push_back(std::move(c));
     }
@@ -238,7 +244,7 @@ bool InputScript::feed(Engine& e, std::string& error) {
             case Command::Up: {
                 Vec2 p;
                 if (!resolve(e, c, p, error)) return false;
-                const auto kind = c.kind == Command::Down ? InputEvent::PointerDown
+                const auto kind = c.kind == Command::Down   ? InputEvent::PointerDown
                                   : c.kind == Command::Move ? InputEvent::PointerMove
                                                             : InputEvent::PointerUp;
                 if (kind == InputEvent::PointerDown) e.injectInput({InputEvent::PointerMove, p});

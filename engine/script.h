@@ -30,9 +30,23 @@ class Component;
 class GameObject;
 
 class InputScript {
-public:
+  public:
     struct Command {
-        enum Kind { Tap, Down, Move, Up, Back, Wait, Frames, Quit, Until, Checkpoint, Solve, AdWatch, AdClose } kind;
+        enum Kind {
+            Tap,
+            Down,
+            Move,
+            Up,
+            Back,
+            Wait,
+            Frames,
+            Quit,
+            Until,
+            Checkpoint,
+            Solve,
+            AdWatch,
+            AdClose
+        } kind;
         bool atObject = false;
         Vec2 pos;
         std::string path;  // the object; the event of an `until`; the name of a checkpoint
@@ -55,7 +69,8 @@ public:
     std::function<bool(const Command& checkpoint, std::string& error)> onCheckpoint;
 
     // false with "FILE:LINE: problem" in error.
-    static bool parse(const std::string& text, const std::string& fileName, InputScript& out, std::string& error);
+    static bool parse(const std::string& text, const std::string& fileName, InputScript& out,
+                      std::string& error);
     static bool load(const std::string& file, InputScript& out, std::string& error);
     static constexpr size_t kMaxFileBytes = 4u << 20;
     static constexpr double kMaxWaitSeconds = 86400;  // a day
@@ -80,7 +95,7 @@ public:
     bool finished() const { return next_ >= cmds_.size(); }
     const std::vector<Command>& commands() const { return cmds_; }
 
-private:
+  private:
     bool resolve(Engine& e, const Command& c, Vec2& out, std::string& error) const;
     // Replaces a `solve` by the taps its solver answers.
     bool expandSolve(Engine& e, std::string& error);

@@ -9,16 +9,22 @@ std::atomic<SequenceId> g_nextSequence{1};
 
 bool waitIsOver(Sequence::Wait& w) {
     // Waits begun in this frame are first tested in the next one.
-    if (w.kind != Sequence::Wait::Start && w.kind != Sequence::Wait::Ready && detail::sequenceFrame() <= w.frame)
+    if (w.kind != Sequence::Wait::Start && w.kind != Sequence::Wait::Ready &&
+        detail::sequenceFrame() <= w.frame)
         return false;
     switch (w.kind) {
         case Sequence::Wait::Start:
         case Sequence::Wait::Ready:
-        case Sequence::Wait::NextFrame: return true;
-        case Sequence::Wait::GameTime: return detail::sequenceGameTime() >= w.until - 1e-9;
-        case Sequence::Wait::RealTime: return detail::sequenceRealTime() >= w.until - 1e-9;
-        case Sequence::Wait::Until: return !w.condition || w.condition();
-        case Sequence::Wait::Child: return false;
+        case Sequence::Wait::NextFrame:
+            return true;
+        case Sequence::Wait::GameTime:
+            return detail::sequenceGameTime() >= w.until - 1e-9;
+        case Sequence::Wait::RealTime:
+            return detail::sequenceRealTime() >= w.until - 1e-9;
+        case Sequence::Wait::Until:
+            return !w.condition || w.condition();
+        case Sequence::Wait::Child:
+            return false;
     }
     return false;
 }

@@ -24,9 +24,15 @@ namespace eng {
 
 using SequenceId = uint64_t;
 
-struct WaitSeconds { float seconds; };
-struct WaitRealSeconds { float seconds; };
-struct WaitUntil { std::function<bool()> condition; };
+struct WaitSeconds {
+    float seconds;
+};
+struct WaitRealSeconds {
+    float seconds;
+};
+struct WaitUntil {
+    std::function<bool()> condition;
+};
 struct NextFrame {};
 
 namespace detail {
@@ -37,7 +43,7 @@ uint64_t sequenceFrame();
 }  // namespace detail
 
 class Sequence {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -86,28 +92,40 @@ public:
     explicit Sequence(Handle h) : h_(h) {}
     Sequence(Sequence&& o) noexcept : h_(o.release()) {}
     Sequence& operator=(Sequence&& o) noexcept {
-        if (this != &o) { destroy(); h_ = o.release(); }
+        if (this != &o) {
+            destroy();
+            h_ = o.release();
+        }
         return *this;
     }
     Sequence(const Sequence&) = delete;
     Sequence& operator=(const Sequence&) = delete;
     ~Sequence() { destroy(); }
 
-    Handle release() { Handle h = h_; h_ = {}; return h; }
+    Handle release() {
+        Handle h = h_;
+        h_ = {};
+        return h;
+    }
     bool valid() const { return static_cast<bool>(h_); }
 
     // Advances the coroutine as far as its waits allow in this frame; true once it has finished.
     static bool step(Handle h);
     static void destroyChain(Handle h);
 
-private:
-    void destroy() { if (h_) { destroyChain(h_); h_ = {}; } }
+  private:
+    void destroy() {
+        if (h_) {
+            destroyChain(h_);
+            h_ = {};
+        }
+    }
     Handle h_;
 };
 
 // The sequences of one component.
 class SequenceSet {
-public:
+  public:
     ~SequenceSet() { stopAll(); }
     SequenceId start(Sequence seq);
     void stop(SequenceId id);
@@ -115,7 +133,7 @@ public:
     void stepAll();
     size_t size() const;
 
-private:
+  private:
     struct Slot {
         SequenceId id;
         Sequence::Handle handle;

@@ -25,64 +25,129 @@ namespace eng {
 
 const char* platformName(Platform p) {
     switch (p) {
-        case Platform::Desktop: return "desktop";
-        case Platform::Android: return "android";
-        case Platform::IPhone: return "iphone";
+        case Platform::Desktop:
+            return "desktop";
+        case Platform::Android:
+            return "android";
+        case Platform::IPhone:
+            return "iphone";
     }
     return "desktop";
 }
 
 // ---- static fronts ----
 
-float Time::deltaTime() { return Engine::current().time.deltaTime; }
-float Time::unscaledDeltaTime() { return Engine::current().time.unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return Engine::current().time.fixedDeltaTime; }
-double Time::time() { return Engine::current().time.time; }
-double Time::unscaledTime() { return Engine::current().time.unscaledTime; }
-float Time::timeScale() { return Engine::current().time.timeScale; }
-void Time::setTimeScale(float s) { Engine::current().time.timeScale = std::max(0.0f, s); }
-uint64_t Time::frameCount() { return Engine::current().time.frameCount; }
-int Time::targetFrameRate() { return Engine::current().time.targetFrameRate; }
-void Time::setTargetFrameRate(int fps) { Engine::current().time.targetFrameRate = fps; }
+float Time::deltaTime() {
+    return Engine::current().time.deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Engine::current().time.unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return Engine::current().time.fixedDeltaTime;
+}
+double Time::time() {
+    return Engine::current().time.time;
+}
+double Time::unscaledTime() {
+    return Engine::current().time.unscaledTime;
+}
+float Time::timeScale() {
+    return Engine::current().time.timeScale;
+}
+void Time::setTimeScale(float s) {
+    Engine::current().time.timeScale = std::max(0.0f, s);
+}
+uint64_t Time::frameCount() {
+    return Engine::current().time.frameCount;
+}
+int Time::targetFrameRate() {
+    return Engine::current().time.targetFrameRate;
+}
+void Time::setTargetFrameRate(int fps) {
+    Engine::current().time.targetFrameRate = fps;
+}
 
-bool Input::GetPointerDown() { return Engine::current().input.pointerDown; }
-bool Input::GetPointer() { return Engine::current().input.pointerHeld; }
-bool Input::GetPointerUp() { return Engine::current().input.pointerUp; }
-Vec2 Input::pointerPosition() { return Engine::current().input.pointerPosition; }
-bool Input::GetBackUp() { return Engine::current().input.backUp; }
+bool Input::GetPointerDown() {
+    return Engine::current().input.pointerDown;
+}
+bool Input::GetPointer() {
+    return Engine::current().input.pointerHeld;
+}
+bool Input::GetPointerUp() {
+    return Engine::current().input.pointerUp;
+}
+Vec2 Input::pointerPosition() {
+    return Engine::current().input.pointerPosition;
+}
+bool Input::GetBackUp() {
+    return Engine::current().input.backUp;
+}
 
-int Screen::width() { return static_cast<int>(Engine::current().screenSize().x); }
-int Screen::height() { return static_cast<int>(Engine::current().screenSize().y); }
-Rect Screen::safeArea() { return Engine::current().safeArea(); }
-int Screen::sleepTimeout() { return Engine::current().sleepTimeout; }
+int Screen::width() {
+    return static_cast<int>(Engine::current().screenSize().x);
+}
+int Screen::height() {
+    return static_cast<int>(Engine::current().screenSize().y);
+}
+Rect Screen::safeArea() {
+    return Engine::current().safeArea();
+}
+int Screen::sleepTimeout() {
+    return Engine::current().sleepTimeout;
+}
 void Screen::setSleepTimeout(int s) {
     Engine& e = Engine::current();
     e.sleepTimeout = s;
     if (e.backend()) e.backend()->setKeepAwake(s == NeverSleep);
 }
 
-Platform App::platform() { return Engine::current().config().platform; }
-std::string App::version() { return HH_VERSION; }
-std::string App::dataPath() { return Engine::current().config().dataDir; }
-std::string App::persistentDataPath() { return Engine::current().config().dataDir; }
-Reachability App::internetReachability() { return Engine::current().reachability(); }
-void App::OpenURL(const std::string& url) { Engine::current().openURL(url); }
-void App::Quit() { Engine::current().requestQuit(0); }
+Platform App::platform() {
+    return Engine::current().config().platform;
+}
+std::string App::version() {
+    return HH_VERSION;
+}
+std::string App::dataPath() {
+    return Engine::current().config().dataDir;
+}
+std::string App::persistentDataPath() {
+    return Engine::current().config().dataDir;
+}
+Reachability App::internetReachability() {
+    return Engine::current().reachability();
+}
+void App::OpenURL(const std::string& url) {
+    Engine::current().openURL(url);
+}
+void App::Quit() {
+    Engine::current().requestQuit(0);
+}
 
-int Random::Range(int a, int b) { return Engine::current().random.range(a, b); }
-float Random::Range(float a, float b) { return Engine::current().random.range(a, b); }
+int Random::Range(int a, int b) {
+    return Engine::current().random.range(a, b);
+}
+float Random::Range(float a, float b) {
+    return Engine::current().random.range(a, b);
+}
 
 void Log::Debug(const std::string& msg) {
     if (auto* e = Engine::currentOrNull()) e->logDebug(msg);
 }
 void Log::Error(const std::string& msg) {
-    if (auto* e = Engine::currentOrNull()) e->logError(msg);
-    else std::fprintf(stderr, "error: %s\n", msg.c_str());
+    if (auto* e = Engine::currentOrNull())
+        e->logError(msg);
+    else
+        std::fprintf(stderr, "error: %s\n", msg.c_str());
 }
 
-void Device::Vibrate() { Engine::current().vibrate(); }
+void Device::Vibrate() {
+    Engine::current().vibrate();
+}
 
-Prefs& PlayerPrefs() { return Engine::current().prefs; }
+Prefs& PlayerPrefs() {
+    return Engine::current().prefs;
+}
 
 // ---- random ----
 
@@ -135,9 +200,18 @@ void Prefs::open(const std::string& file) {
     }
 }
 
-void Prefs::SetInt(const std::string& k, int v) { values_[k] = v; dirty_ = true; }
-void Prefs::SetFloat(const std::string& k, float v) { values_[k] = v; dirty_ = true; }
-void Prefs::SetString(const std::string& k, const std::string& v) { values_[k] = v; dirty_ = true; }
+void Prefs::SetInt(const std::string& k, int v) {
+    values_[k] = v;
+    dirty_ = true;
+}
+void Prefs::SetFloat(const std::string& k, float v) {
+    values_[k] = v;
+    dirty_ = true;
+}
+void Prefs::SetString(const std::string& k, const std::string& v) {
+    values_[k] = v;
+    dirty_ = true;
+}
 
 int Prefs::GetInt(const std::string& k, int def) const {
     auto it = values_.find(k);
@@ -160,9 +234,16 @@ std::string Prefs::GetString(const std::string& k, const std::string& def) const
     return def;
 }
 
-bool Prefs::HasKey(const std::string& k) const { return values_.count(k) > 0; }
-void Prefs::DeleteKey(const std::string& k) { dirty_ |= values_.erase(k) > 0; }
-void Prefs::DeleteAll() { values_.clear(); dirty_ = true; }
+bool Prefs::HasKey(const std::string& k) const {
+    return values_.count(k) > 0;
+}
+void Prefs::DeleteKey(const std::string& k) {
+    dirty_ |= values_.erase(k) > 0;
+}
+void Prefs::DeleteAll() {
+    values_.clear();
+    dirty_ = true;
+}
 
 bool Prefs::Save() {
     if (file_.empty() || !dirty_) return true;
@@ -191,7 +272,9 @@ bool Trace::open(const std::string& path) {
     return file_ != nullptr;
 }
 
-std::string Trace::quote(const std::string& s) { return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Trace::quote(const std::string& s) {
+    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 void Trace::emit(const std::string& event, std::initializer_list<Field> fields) {
     emit(event, std::vector<Field>(fields));
@@ -201,26 +284,32 @@ void Trace::emit(const std::string& event, const std::vector<Field>& fields) {
     std::ostringstream os;
     char t[32];
     std::snprintf(t, sizeof t, "%.4f", time_ ? time_->time : 0.0);
-    os << "{\"frame\":" << (time_ ? time_->frameCount : 0) << ",\"time\":" << t << ",\"event\":" << quote(event);
+    os << "{\"frame\":" << (time_ ? time_->frameCount : 0) << ",\"time\":" << t
+       << ",\"event\":" << quote(event);
     for (auto& [k, v] : fields) {
         os << "," << quote(k) << ":";
         std::visit(
             [&](auto& x) {
                 using X = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<X, std::nullptr_t>) os << "null";
-                else if constexpr (std::is_same_v<X, bool>) os << (x ? "true" : "false");
-                else if constexpr (std::is_same_v<X, int64_t>) os << x;
+                if constexpr (std::is_same_v<X, std::nullptr_t>)
+                    os << "null";
+                else if constexpr (std::is_same_v<X, bool>)
+                    os << (x ? "true" : "false");
+                else if constexpr (std::is_same_v<X, int64_t>)
+                    os << x;
                 else if constexpr (std::is_same_v<X, double>) {
                     char b[32];
                     std::snprintf(b, sizeof b, "%.6g", std::isfinite(x) ? x : 0.0);
                     os << b;
-                } else os << quote(x);
+                } else
+                    os << quote(x);
             },
             v);
     }
     os << "}";
     // The file keeps everything; memory keeps the recent part of a long session.
-    if (lines_.size() >= kMaxLinesInMemory) lines_.erase(lines_.begin(), lines_.begin() + kMaxLinesInMemory / 2);
+    if (lines_.size() >= kMaxLinesInMemory)
+        lines_.erase(lines_.begin(), lines_.begin() + kMaxLinesInMemory / 2);
     lines_.push_back(os.str());
     ++emitted_;
     if (file_) {
@@ -254,7 +343,8 @@ std::vector<std::string> Trace::events(const std::string& event) const {
     const std::string needle = ",\"event\":" + quote(event);
     for (auto& l : lines_) {
         const size_t at = l.find(needle);
-        if (at != std::string::npos && (l[at + needle.size()] == ',' || l[at + needle.size()] == '}')) out.push_back(l);
+        if (at != std::string::npos && (l[at + needle.size()] == ',' || l[at + needle.size()] == '}'))
+            out.push_back(l);
     }
     return out;
 }
@@ -272,7 +362,10 @@ Reachability Engine::reachability() const {
         if (!a->ifa_addr) continue;
         const int fam = a->ifa_addr->sa_family;
         if (fam != AF_INET && fam != AF_INET6) continue;
-        if ((a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK)) { up = true; break; }
+        if ((a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK)) {
+            up = true;
+            break;
+        }
     }
     freeifaddrs(list);
     return up ? Reachability::ViaLocalArea : Reachability::NotReachable;
@@ -282,7 +375,8 @@ void Engine::openURL(const std::string& url) {
     openedUrls_.push_back(url);
     trace.emit("url", {{"url", url}});
     // Only a real desktop run opens links; headless runs and the simulated phones record them.
-    if (!backend_ || cfg_.platform != Platform::Desktop || std::string(backend_->name()) == "headless") return;
+    if (!backend_ || cfg_.platform != Platform::Desktop || std::string(backend_->name()) == "headless")
+        return;
     // The URL is one argument of xdg-open, never a shell command line; one that starts with '-' would
     // read as an option, so it is refused.
     if (url.empty() || url[0] == '-') {
@@ -302,8 +396,10 @@ void Engine::openURL(const std::string& url) {
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, "xdg-open", &fa, nullptr, const_cast<char* const*>(argv), envp.data());
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) logError(std::string("cannot open the link: xdg-open: ") + std::strerror(rc));
-    else spawned_.push_back(pid);
+    if (rc != 0)
+        logError(std::string("cannot open the link: xdg-open: ") + std::strerror(rc));
+    else
+        spawned_.push_back(pid);
     reapChildren();
 }
 

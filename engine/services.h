@@ -21,7 +21,7 @@ enum class Reachability { NotReachable, ViaCarrier, ViaLocalArea };
 
 // Key-value preferences, kept in memory and flushed to a JSON file by Save() (and at quit).
 class Prefs {
-public:
+  public:
     void open(const std::string& file);  // reads the file if present; a damaged file is logged and ignored
     void SetInt(const std::string& key, int v);
     int GetInt(const std::string& key, int def = 0) const;
@@ -46,13 +46,13 @@ public:
 
 // Seedable uniform random numbers.
 class Rng {
-public:
+  public:
     void seed(uint64_t s) { gen_.seed(s); }
     int range(int minInclusive, int maxExclusive);  // minInclusive when the range is empty
     float range(float minInclusive, float maxInclusive);
     std::mt19937_64& generator() { return gen_; }
 
-private:
+  private:
     std::mt19937_64 gen_{12345};
 };
 

@@ -13,7 +13,7 @@ namespace eng {
 struct TimeState;
 
 class Trace {
-public:
+  public:
     using Value = std::variant<std::nullptr_t, bool, int64_t, double, std::string>;
     using Field = std::pair<std::string, Value>;
 
@@ -40,7 +40,7 @@ public:
     static std::string quote(const std::string& s);
     static constexpr size_t kMaxLinesInMemory = 100000;
 
-private:
+  private:
     FILE* file_ = nullptr;
     const TimeState* time_ = nullptr;
     std::vector<std::string> lines_;

@@ -10,7 +10,7 @@ namespace eng {
 
 namespace {
 struct UiFrame {
-    Rect rect;       // canvas units, origin bottom left
+    Rect rect;  // canvas units, origin bottom left
     Vec2 scale{1, 1};
 };
 
@@ -40,8 +40,12 @@ UiFrame uiFrameOf(const GameObject* o) {
 
 // ---- Canvas ----
 
-void Canvas::OnEnable() { gameObject()->engine().registerCanvas(this, true); }
-void Canvas::OnDisable() { gameObject()->engine().registerCanvas(this, false); }
+void Canvas::OnEnable() {
+    gameObject()->engine().registerCanvas(this, true);
+}
+void Canvas::OnDisable() {
+    gameObject()->engine().registerCanvas(this, false);
+}
 
 bool Canvas::visible() const {
     if (!isActiveAndEnabled()) return false;
@@ -64,9 +68,13 @@ Rect Canvas::canvasRect() const {
 
 // ---- RectTransform ----
 
-Rect RectTransform::rect() const { return uiFrameOf(gameObject()).rect; }
+Rect RectTransform::rect() const {
+    return uiFrameOf(gameObject()).rect;
+}
 
-Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject()->GetComponentInParent<Canvas>();
+}
 
 Rect RectTransform::screenRect() const {
     const Rect r = rect();
@@ -88,7 +96,9 @@ void Button::RemoveListener(int id) {
     std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
 }
 
-void Button::RemoveAllListeners() { listeners_.clear(); }
+void Button::RemoveAllListeners() {
+    listeners_.clear();
+}
 
 void Button::Click() {
     if (!interactable || !isActiveAndEnabled()) return;
@@ -109,15 +119,19 @@ int ScrollView::page() const {
     return std::max(0, static_cast<int>(std::lround(-c->object().localPosition().x / pageWidth)));
 }
 
-void ScrollView::BeginDrag() { dragStartPage_ = page(); }
+void ScrollView::BeginDrag() {
+    dragStartPage_ = page();
+}
 
 void ScrollView::EndDrag(Vec2 d) {
     RectTransform* c = content.get();
     if (!c || !horizontal || !(pageWidth > 0)) return;
     // A short flick is enough to turn; the next page is never more than one away.
     int target = dragStartPage_;
-    if (d.x < -pageWidth * 0.1f) target = dragStartPage_ + 1;
-    else if (d.x > pageWidth * 0.1f) target = dragStartPage_ - 1;
+    if (d.x < -pageWidth * 0.1f)
+        target = dragStartPage_ + 1;
+    else if (d.x > pageWidth * 0.1f)
+        target = dragStartPage_ - 1;
     Vec2 p = c->object().localPosition();
     const float want = -std::max(0, target) * pageWidth;
     ScrollBy({want - p.x, 0});  // kept inside the content's travel: past the last page stays there
@@ -145,12 +159,16 @@ void ScrollView::ScrollBy(Vec2 d) {
     const Rect view = own->rect(), cr = c->rect();
     if (vertical) {
         const float ctop = cr.y + cr.h, vtop = view.y + view.h;
-        if (cr.h <= view.h || ctop < vtop) p.y += vtop - ctop;
-        else if (cr.y > view.y) p.y += view.y - cr.y;
+        if (cr.h <= view.h || ctop < vtop)
+            p.y += vtop - ctop;
+        else if (cr.y > view.y)
+            p.y += view.y - cr.y;
     }
     if (horizontal) {
-        if (cr.w <= view.w || cr.x > view.x) p.x += view.x - cr.x;
-        else if (cr.x + cr.w < view.x + view.w) p.x += (view.x + view.w) - (cr.x + cr.w);
+        if (cr.w <= view.w || cr.x > view.x)
+            p.x += view.x - cr.x;
+        else if (cr.x + cr.w < view.x + view.w)
+            p.x += (view.x + view.w) - (cr.x + cr.w);
     }
     o.setLocalPosition(p);
 }

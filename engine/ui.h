@@ -15,7 +15,7 @@
 namespace eng {
 
 class Canvas final : public Component {
-public:
+  public:
     int sortingLayer = 0;
     int sortingOrder = 0;
     Vec2 referenceSize{1280, 720};
@@ -23,16 +23,16 @@ public:
     Ref<Camera> renderCamera;         // null: over every camera; else shown while that camera renders
 
     void SetRenderCamera(Camera* cam) { renderCamera = cam; }
-    bool visible() const;             // active, enabled and (no camera, or its camera is rendering)
-    float scaleFactor() const;        // canvas units -> screen pixels
-    Rect canvasRect() const;          // in canvas units, origin bottom left
+    bool visible() const;       // active, enabled and (no camera, or its camera is rendering)
+    float scaleFactor() const;  // canvas units -> screen pixels
+    Rect canvasRect() const;    // in canvas units, origin bottom left
 
     void OnEnable() override;
     void OnDisable() override;
 };
 
 class RectTransform final : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 sizeDelta{100, 100};
@@ -45,19 +45,19 @@ public:
 };
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::white();
     bool raycastTarget = true;
 };
 
 class Image final : public Graphic {
-public:
+  public:
     const Sprite* sprite = nullptr;
     float fillAmount = 1;  // horizontal, from the left
 };
 
 class Text final : public Graphic {
-public:
+  public:
     Text() { raycastTarget = false; }
     std::string text;
     float fontSize = 28;
@@ -66,7 +66,7 @@ public:
 };
 
 class Button final : public Component {
-public:
+  public:
     bool interactable = true;
     Color pressedTint{0.75f, 0.75f, 0.75f, 1};
     Color disabledTint{0.5f, 0.5f, 0.5f, 1};
@@ -79,7 +79,7 @@ public:
     void Click();  // what a completed press does (only when interactable)
     bool pressed() const { return pressed_; }
 
-private:
+  private:
     friend class Engine;
     std::vector<std::pair<int, std::function<void()>>> listeners_;
     int nextListener_ = 1;
@@ -88,7 +88,7 @@ private:
 
 // Clips its descendants to its own rectangle and scrolls `content` by dragging.
 class ScrollView final : public Component {
-public:
+  public:
     Ref<RectTransform> content;
     bool horizontal = false;
     bool vertical = true;
@@ -100,10 +100,10 @@ public:
     void EndDrag(Vec2 canvasDrag);  // the whole drag, from press to release
     int page() const;               // the page shown (0 first), with pages
 
-protected:
+  protected:
     void OnEnable() override;
 
-private:
+  private:
     int dragStartPage_ = 0;
 };
 

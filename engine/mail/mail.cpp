@@ -4,9 +4,9 @@
 #include <charconv>
 #include <ctime>
 
-#include "engine/persist/cipher.h"
 #include "engine/mail/smtp/transfer.h"
 #include "engine/module.h"
+#include "engine/persist/cipher.h"
 #include "engine/persist/settings.h"
 
 namespace eng::mail {
@@ -166,7 +166,8 @@ Result Send(const Server& server, const Message& message) {
     }();
     if (!transfer) return fail("the mail client could not be started: " + loadError);
     std::string why;
-    if (transfer(server, "<" + message.from + ">", "<" + message.to + ">", Compose(message, rfc5322Date()), why))
+    if (transfer(server, "<" + message.from + ">", "<" + message.to + ">", Compose(message, rfc5322Date()),
+                 why))
         return {true, {}};
     return fail(scrub("mail to " + server.host + ":" + std::to_string(server.port) + " failed: " + why,
                       server.password));

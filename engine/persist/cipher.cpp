@@ -3,10 +3,10 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <atomic>
 #include <system_error>
 
 namespace eng {

@@ -40,8 +40,12 @@ struct XmlWriter::Impl {
             const auto c = static_cast<unsigned char>(ch);
             if (c == 0) return;
             switch (c) {
-                case '&': out += "&amp;"; break;
-                case '<': out += "&lt;"; break;
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
                 case '>':
                     if (attribute)
                         out += '>';

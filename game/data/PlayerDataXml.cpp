@@ -6,8 +6,8 @@
 // named ThePlayerData. Elements it does not know are skipped; a field without an element keeps the
 // value a new record has.
 #include <charconv>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <variant>
 
 #include "engine/persist/xml.h"

@@ -18,7 +18,9 @@ eng::GameObject* InputEffectManager::Get() {
     return copy;
 }
 
-void InputEffectManager::SetPos(eng::Vec2 pos) { SetPos(pos, 1); }
+void InputEffectManager::SetPos(eng::Vec2 pos) {
+    SetPos(pos, 1);
+}
 
 void InputEffectManager::SetPos(eng::Vec2 pos, float scale) {
     eng::GameObject* effect = Get();

@@ -2,12 +2,12 @@
 
 #include "engine/registry.h"
 #include "game/audio/TheAudioManager.h"
+#include "game/core/ButtonRouting.h"
 #include "game/data/TheDataManager.h"
 #include "game/popups/TheUIManager.h"
 #include "game/services/InfoGameLinks.h"
 #include "game/services/TheAnalyticsManager.h"
 #include "game/services/TheGameStoreManager.h"
-#include "game/core/ButtonRouting.h"
 
 HH_COMPONENT(MainCode_End) {
     c.field("buAds1", &MainCode_End::buAds1);
@@ -35,7 +35,8 @@ void setIcon(GAME _game, eng::Button* _bu) {
 
 void MainCode_End::Awake() {
     if (!RegisterSingleton()) return;
-    buttons::RouteClicks(this, {buAds1.get(), buAds2.get(), buLikeMe.get(), buMoreGame.get(), buSetting.get()});
+    buttons::RouteClicks(this,
+                         {buAds1.get(), buAds2.get(), buLikeMe.get(), buMoreGame.get(), buSetting.get()});
     setIcon(GAME::veil_of_murmurs_1, buAds1.get());
     setIcon(GAME::veil_of_murmurs_2, buAds2.get());
 }

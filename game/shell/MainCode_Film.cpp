@@ -2,8 +2,8 @@
 
 #include "engine/registry.h"
 #include "game/audio/TheAudioManager.h"
-#include "game/popups/TheUIManager.h"
 #include "game/core/ButtonRouting.h"
+#include "game/popups/TheUIManager.h"
 
 HH_COMPONENT(MainCode_Film) {
     c.field("buSkip", &MainCode_Film::buSkip);

@@ -6,10 +6,10 @@
 #include "engine/registry.h"
 #include "engine/services.h"
 #include "game/audio/TheAudioManager.h"
+#include "game/core/ButtonRouting.h"
 #include "game/data/TheDataManager.h"
 #include "game/popups/TheUIManager.h"
 #include "game/services/InfoGameLinks.h"
-#include "game/core/ButtonRouting.h"
 
 HH_COMPONENT(MainCode_Menu) {
     c.field("objUI", &MainCode_Menu::objUI);
@@ -55,7 +55,7 @@ void MainCode_Menu::Start() {
     if (objUI) objUI->SetActive(false);
     if (objLoading) objLoading->SetActive(true);
     buttons::RouteClicks(this, {buContinue.get(), buNewGame.get(), buTutorial.get(), buSetting.get(),
-                              buMoregame.get(), buLikeUs.get(), buNoteBack.get(), buNoteOk.get()});
+                                buMoregame.get(), buLikeUs.get(), buNoteBack.get(), buNoteOk.get()});
     // Grey until there is a game to continue; the button stays clickable either way.
     if (buContinue)
         if (auto* image = buContinue->GetComponent<eng::Image>())

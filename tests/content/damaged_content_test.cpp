@@ -170,12 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
             {{"scenes/Gameplay/room_1.json", R"("thisNextRoom": "/Room2")", R"("thisNextRoom": "/Room9")"}},
             {"content/scenes/Gameplay/room_1.json: /objects/0/set/Room/thisNextRoom: no object at '/Room9'"},
             true},
-        DamageCase{"a catalogue item placed nowhere",
-                   {{"scenes/Gameplay/room_4.json",
-                     R"({ "prefab": "r4_handle_door", "position": [0.4, 0.1] },)", ""}},
-                   {"/thisGameCollectedItemManager/_list/11: the catalogue item 'r4_handle_door' is placed in "
-                    "no scene"},
-                   false},
+        DamageCase{
+            "a catalogue item placed nowhere",
+            {{"scenes/Gameplay/room_4.json", R"({ "prefab": "r4_handle_door", "position": [0.4, 0.1] },)",
+              ""}},
+            {"/thisGameCollectedItemManager/_list/11: the catalogue item 'r4_handle_door' is placed in "
+             "no scene"},
+            false},
         DamageCase{
             "a pick-up and a lock's item missing from the catalogue",
             {{"scenes/Menu.json", R"( "prefab:r4_handle_door",)", ""}},
@@ -207,13 +208,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "'hint_use_r1_main_door' is of another kind than its list",
                     "LIST_USING_ITEM/13: hint 'hint_use_r1_main_door' is used twice"},
                    false},
-        DamageCase{"a hint about an item that is in no catalogue",
-                   {{"prefabs/r9_ghost.json", R"("strId": "r1_animal_cat")", R"("strId": "r9_ghost")",
-                     "prefabs/r1_animal_cat.json"},
-                    {"records/hint_find_r1_animal_cat.json", R"("prefab:r1_animal_cat")", R"("prefab:r9_ghost")"}},
-                   {"content/scenes/Menu.json: /objects/8/components/0/LIST_FINDING_ITEM/0: the hint "
-                    "'hint_find_r1_animal_cat' is about 'r9_ghost', which is in no catalogue"},
-                   false},
+        DamageCase{
+            "a hint about an item that is in no catalogue",
+            {{"prefabs/r9_ghost.json", R"("strId": "r1_animal_cat")", R"("strId": "r9_ghost")",
+              "prefabs/r1_animal_cat.json"},
+             {"records/hint_find_r1_animal_cat.json", R"("prefab:r1_animal_cat")", R"("prefab:r9_ghost")"}},
+            {"content/scenes/Menu.json: /objects/8/components/0/LIST_FINDING_ITEM/0: the hint "
+             "'hint_find_r1_animal_cat' is about 'r9_ghost', which is in no catalogue"},
+            false},
         DamageCase{"sprite and sound files that are not there",
                    {{"sprites.json", R"("comment":)",
                      R"("ghost": {"shape": "file", "file": "art/ghost.svg"}, "comment":)"},
@@ -289,7 +291,8 @@ TEST(CheckContentCommand, SummarisesAndListsTheRoomsNotBuiltYet) {
     EXPECT_NE(out.find("prefabs: content OK\n"), std::string::npos) << out;
     const size_t list = out.find("not built yet");
     ASSERT_NE(list, std::string::npos) << out;
-    EXPECT_NE(out.find("  room_secret_cabin (the secret cabinet, its opener)\n", list), std::string::npos) << out;
+    EXPECT_NE(out.find("  room_secret_cabin (the secret cabinet, its opener)\n", list), std::string::npos)
+        << out;
     for (const char* built : {"  room_1 ", "  room_2 ", "  room_3 "})
         EXPECT_EQ(out.find(built, list), std::string::npos) << out;
     EXPECT_TRUE(d.read("err.txt").empty());

@@ -10,7 +10,7 @@
 namespace {
 
 class Touch : public eng::Component {
-public:
+  public:
     std::vector<std::string> log;
     void OnPointerDown(const eng::PointerEvent& e) override { log.push_back("down " + fmt(e.world)); }
     void OnPointerDrag(const eng::PointerEvent&) override { log.push_back("drag"); }
@@ -49,9 +49,19 @@ struct InputTest : ::testing::Test {
         e->LoadScene("W");
         f.frames(1);
     }
-    void press(eng::Vec2 p) { e->injectInput({eng::InputEvent::PointerMove, p}); e->injectInput({eng::InputEvent::PointerDown, p}); e->tick(); }
-    void move(eng::Vec2 p) { e->injectInput({eng::InputEvent::PointerMove, p}); e->tick(); }
-    void release(eng::Vec2 p) { e->injectInput({eng::InputEvent::PointerUp, p}); e->tick(); }
+    void press(eng::Vec2 p) {
+        e->injectInput({eng::InputEvent::PointerMove, p});
+        e->injectInput({eng::InputEvent::PointerDown, p});
+        e->tick();
+    }
+    void move(eng::Vec2 p) {
+        e->injectInput({eng::InputEvent::PointerMove, p});
+        e->tick();
+    }
+    void release(eng::Vec2 p) {
+        e->injectInput({eng::InputEvent::PointerUp, p});
+        e->tick();
+    }
     std::vector<std::string>& log(const char* path) { return e->Find(path)->GetComponent<Touch>()->log; }
 };
 
@@ -98,7 +108,7 @@ TEST_F(InputTest, WidgetsTakeThePointerBeforeColliders) {
     EXPECT_TRUE(log("/Back").empty());
     EXPECT_EQ(e->trace.count("click"), 1u);
 
-    press({100, 50});   // released elsewhere: no click
+    press({100, 50});  // released elsewhere: no click
     release({600, 600});
     EXPECT_EQ(clicks, 1);
 

@@ -10,7 +10,7 @@ namespace {
 std::vector<std::string> g_log;
 
 class Probe : public eng::Component {
-public:
+  public:
     std::string tag;
     bool deactivateSelfInAwake = false;
     void Awake() override {
@@ -59,23 +59,36 @@ TEST_P(LifecycleScenes, HookSequence) {
 INSTANTIATE_TEST_SUITE_P(
     Trees, LifecycleScenes,
     ::testing::Values(
-        SceneCase{"components of one object run in declared order",
-                  "[{\"name\": \"o\", \"components\": [" P("a") ", " P("b") "]}]", 2,
-                  "a.created a.enabled b.created b.enabled a.start b.start a.update b.update a.update b.update"},
-        SceneCase{"objects run in hierarchy order, every created hook before any start",
-                  "[{\"name\": \"p\", \"components\": [" P("p") "], \"children\": [{\"name\": \"c\", \"components\": [" P("c") "]}]},"
-                  " {\"name\": \"q\", \"components\": [" P("q") "]}]",
-                  1, "p.created p.enabled c.created c.enabled q.created q.enabled p.start c.start q.start p.update c.update q.update"},
+        SceneCase{
+            "components of one object run in declared order",
+            "[{\"name\": \"o\", \"components\": [" P("a") ", " P("b") "]}]", 2,
+            "a.created a.enabled b.created b.enabled a.start b.start a.update b.update a.update b.update"},
+        SceneCase{
+            "objects run in hierarchy order, every created hook before any start",
+            "[{\"name\": \"p\", \"components\": [" P(
+                "p") "], \"children\": [{\"name\": \"c\", \"components\": [" P("c") "]}]},"
+                                                                                    " {\"name\": \"q\", "
+                                                                                    "\"components\": [" P(
+                                                                                        "q") "]}]",
+            1,
+            "p.created p.enabled c.created c.enabled q.created q.enabled p.start c.start q.start p.update "
+            "c.update q.update"},
         SceneCase{"an object inactive at load gets no hooks",
-                  "[{\"name\": \"o\", \"active\": false, \"components\": [" P("a") "]}, {\"name\": \"x\", \"components\": [" P("x") "]}]",
+                  "[{\"name\": \"o\", \"active\": false, \"components\": [" P(
+                      "a") "]}, {\"name\": \"x\", \"components\": [" P("x") "]}]",
                   1, "x.created x.enabled x.start x.update"},
-        SceneCase{"a child of an inactive parent gets no hooks",
-                  "[{\"name\": \"p\", \"active\": false, \"children\": [{\"name\": \"c\", \"components\": [" P("c") "]}]}]", 1, ""},
+        SceneCase{
+            "a child of an inactive parent gets no hooks",
+            "[{\"name\": \"p\", \"active\": false, \"children\": [{\"name\": \"c\", \"components\": [" P(
+                "c") "]}]}]",
+            1, ""},
         SceneCase{"a disabled component is created but not enabled, started or updated",
-                  "[{\"name\": \"o\", \"components\": [{\"type\": \"Probe\", \"tag\": \"a\", \"enabled\": false}, " P("b") "]}]", 1,
-                  "a.created b.created b.enabled b.start b.update"},
+                  "[{\"name\": \"o\", \"components\": [{\"type\": \"Probe\", \"tag\": \"a\", \"enabled\": "
+                  "false}, " P("b") "]}]",
+                  1, "a.created b.created b.enabled b.start b.update"},
         SceneCase{"an object that deactivates itself when created gets no enabled hook",
-                  "[{\"name\": \"o\", \"components\": [{\"type\": \"Probe\", \"tag\": \"a\", \"deactivateSelfInAwake\": true}, " P("b") "]}]",
+                  "[{\"name\": \"o\", \"components\": [{\"type\": \"Probe\", \"tag\": \"a\", "
+                  "\"deactivateSelfInAwake\": true}, " P("b") "]}]",
                   1, "a.created"}),
     [](const auto& p) { return hhtest::CaseName(p.param.what); });
 
@@ -148,12 +161,14 @@ TEST(Lifecycle, DestroyedParentTakesItsChildren) {
 namespace {
 
 class Finder : public eng::Component {
-public:
+  public:
     std::string look;
     bool found = false;
     void Awake() override { found = eng::Engine::current().Find(look) != nullptr; }
 };
-HH_COMPONENT(Finder) { c.field("look", &Finder::look); }
+HH_COMPONENT(Finder) {
+    c.field("look", &Finder::look);
+}
 
 TEST(Lifecycle, EveryObjectOfALoadedSceneExistsBeforeTheFirstCreationHook) {
     hhtest::EngineFixture f;

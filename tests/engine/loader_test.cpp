@@ -15,7 +15,7 @@ namespace {
 enum class Mood { calm, scared };
 
 class Fields : public eng::Component {
-public:
+  public:
     int iCount = 0;
     float fSpeed = 0;
     bool isOn = false;
@@ -116,9 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no object list", "{}", "/objects", "missing required list"},
         BadCase{"unknown scene key", R"({"objects": [], "stuff": 1})", "/stuff", "unknown key"},
         BadCase{"object without a name", R"({"objects": [{}]})", "/objects/0", "missing required key 'name'"},
-        BadCase{"unknown class", wrap(R"({"type": "Nope"})"), "/objects/1/components/0/type", "unknown component class 'Nope'"},
-        BadCase{"unknown field", wrap(R"({"type": "Fields", "required": "", "iCuont": 1})"), "/objects/1/components/0/iCuont",
-                "unknown field 'iCuont' of Fields"},
+        BadCase{"unknown class", wrap(R"({"type": "Nope"})"), "/objects/1/components/0/type",
+                "unknown component class 'Nope'"},
+        BadCase{"unknown field", wrap(R"({"type": "Fields", "required": "", "iCuont": 1})"),
+                "/objects/1/components/0/iCuont", "unknown field 'iCuont' of Fields"},
         BadCase{"missing required field", wrap(R"({"type": "Fields"})"), "/objects/1/components/0",
                 "missing required field 'required'"},
         BadCase{"wrong type", wrap(R"({"type": "Fields", "required": "", "fSpeed": "fast"})"),
@@ -131,16 +132,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/1/components/0/objTarget", "no object at 'Nobody'"},
         BadCase{"component missing there", wrap(R"({"type": "Fields", "required": "", "thisCamera": "Kid"})"),
                 "/objects/1/components/0/thisCamera", "no component of the field's type"},
-        BadCase{"unknown sprite", wrap(R"({"type": "SpriteRenderer", "sprite": "ghost"})"), "/objects/1/components/0/sprite",
-                "no sprite named 'ghost'"},
-        BadCase{"unknown operation", wrap(R"({"type": "Button", "onClick": [{"target": "/Cam", "component": "Camera", "op": "Fly"}]})"),
-                "/objects/1/components/0/onClick/0/op", "Camera has no operation named 'Fly'"},
-        BadCase{"missing argument", wrap(R"({"type": "Fields", "required": ""}, {"type": "Button", "onClick": [{"target": ".", "component": "Fields", "op": "Hit"}]})"),
-                "/objects/1/components/1/onClick/0", "Hit needs an argument"},
-        BadCase{"unknown prefab", R"({"objects": [{"prefab": "Ghost"}]})", "/objects/0/prefab", "no prefab named 'Ghost'"},
-        BadCase{"a prefab is a name, not a path", R"({"objects": [{"prefab": "../scenes/Bad"}]})", "/objects/0/prefab",
-                "no prefab named '../scenes/Bad'"},
-        BadCase{"slash in a name", R"({"objects": [{"name": "a/b"}]})", "/objects/0/name", "cannot contain '/'"}),
+        BadCase{"unknown sprite", wrap(R"({"type": "SpriteRenderer", "sprite": "ghost"})"),
+                "/objects/1/components/0/sprite", "no sprite named 'ghost'"},
+        BadCase{
+            "unknown operation",
+            wrap(
+                R"({"type": "Button", "onClick": [{"target": "/Cam", "component": "Camera", "op": "Fly"}]})"),
+            "/objects/1/components/0/onClick/0/op", "Camera has no operation named 'Fly'"},
+        BadCase{
+            "missing argument",
+            wrap(
+                R"({"type": "Fields", "required": ""}, {"type": "Button", "onClick": [{"target": ".", "component": "Fields", "op": "Hit"}]})"),
+            "/objects/1/components/1/onClick/0", "Hit needs an argument"},
+        BadCase{"unknown prefab", R"({"objects": [{"prefab": "Ghost"}]})", "/objects/0/prefab",
+                "no prefab named 'Ghost'"},
+        BadCase{"a prefab is a name, not a path", R"({"objects": [{"prefab": "../scenes/Bad"}]})",
+                "/objects/0/prefab", "no prefab named '../scenes/Bad'"},
+        BadCase{"slash in a name", R"({"objects": [{"name": "a/b"}]})", "/objects/0/name",
+                "cannot contain '/'"}),
     [](const auto& p) { return hhtest::CaseName(p.param.what); });
 
 // A scene of several files: SCENE.json lists its parts, read from SCENE/ in that order.
@@ -398,7 +407,8 @@ TEST(Loader, BadSpritesFileStopsTheEngineCleanly) {
         eng::Engine e(cfg);
         FAIL() << "expected a content error";
     } catch (const eng::ContentError& err) {
-        EXPECT_NE(std::string(err.what()).find("content/sprites.json: /box/shape: unknown shape 'hexagon'"), std::string::npos)
+        EXPECT_NE(std::string(err.what()).find("content/sprites.json: /box/shape: unknown shape 'hexagon'"),
+                  std::string::npos)
             << err.what();
     }
     EXPECT_EQ(eng::Engine::currentOrNull(), nullptr);  // no engine left pointing at the one that failed

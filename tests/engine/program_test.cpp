@@ -89,7 +89,8 @@ TEST_P(Options, Parse) {
     eng::RunOptions o;
     std::string err;
     const bool ok = eng::parseOptions(GetParam().args, o, err);
-    if (!*GetParam().error) EXPECT_TRUE(ok) << err;
+    if (!*GetParam().error)
+        EXPECT_TRUE(ok) << err;
     else {
         EXPECT_FALSE(ok);
         EXPECT_NE(err.find(GetParam().error), std::string::npos) << err;
@@ -127,7 +128,8 @@ int run(const std::string& args) {
 
 TEST(Program, ExitStatuses) {
     hhtest::TempDir d;
-    d.write("content/scenes/Menu.json", R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]}]})");
+    d.write("content/scenes/Menu.json",
+            R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]}]})");
     d.write("bad/scenes/Menu.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
     d.write("ok.txt", "tap 10 10\nwait 0.2\nquit\n");
     d.write("bad.txt", "tap here\n");
@@ -136,7 +138,9 @@ TEST(Program, ExitStatuses) {
     d.write("never.txt", "until scene name=Elsewhere\n");
     const std::string base = "--headless --data-dir " + d.path() + "/data ";
     EXPECT_EQ(run(base + "--content " + d.path() + "/content --frames 3"), 0);
-    EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path() + "/ok.txt --trace " + d.path() + "/t.jsonl"), 0);
+    EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path() + "/ok.txt --trace " +
+                  d.path() + "/t.jsonl"),
+              0);
     EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path() + "/bad.txt"), 2);
     EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path() + "/ghost.txt"), 2);
     EXPECT_EQ(run(base + "--content " + d.path() + "/content --input " + d.path() + "/missing.txt"), 2);

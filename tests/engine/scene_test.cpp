@@ -9,7 +9,7 @@
 namespace {
 
 class Keeper : public eng::Component {
-public:
+  public:
     bool survive = false;
     eng::Ref<eng::GameObject> friendObj;
     eng::Ref<eng::SpriteRenderer> look;
@@ -59,7 +59,7 @@ TEST(Scenes, HeldActivationStopsAtNinetyPercent) {
 }
 
 class LoadOnUpdate : public eng::Component {
-public:
+  public:
     std::shared_ptr<eng::SceneLoad> load;
     void Update() override {
         if (!load) load = eng::Engine::current().LoadSceneAsync("B");
@@ -97,10 +97,13 @@ TEST(Scenes, MissingSceneIsAContentError) {
 
 TEST(Prefabs, CloneRemapsReferencesInsideTheCopy) {
     hhtest::EngineFixture f;
-    f.dir.write("content/sprites.json", R"({"dot": {"shape": "circle", "size": [20, 20], "fill": "#ff0000"}})");
-    f.prefab("Slot", R"({"name": "Slot", "components": [{"type": "Keeper", "friendObj": "/Icon", "look": "Icon"}],
+    f.dir.write("content/sprites.json",
+                R"({"dot": {"shape": "circle", "size": [20, 20], "fill": "#ff0000"}})");
+    f.prefab("Slot",
+             R"({"name": "Slot", "components": [{"type": "Keeper", "friendObj": "/Icon", "look": "Icon"}],
                          "children": [{"name": "Icon", "components": [{"type": "SpriteRenderer", "sprite": "dot"}]}]})");
-    f.scene("S", R"({"objects": [{"name": "Bar", "components": [{"type": "Keeper", "friendObj": "prefab:Slot"}]},
+    f.scene("S",
+            R"({"objects": [{"name": "Bar", "components": [{"type": "Keeper", "friendObj": "prefab:Slot"}]},
                                  {"name": "Placed", "prefab": "Slot", "position": [3, 0]}]})");
     eng::Engine& e = f.start();
     e.LoadScene("S");

@@ -9,13 +9,18 @@ namespace {
 int g_pings = 0;
 
 class Runner : public eng::Component {
-public:
+  public:
     std::vector<std::string> log;
     int calls = 0;
-    void Ping() { ++calls; ++g_pings; }
+    void Ping() {
+        ++calls;
+        ++g_pings;
+    }
 };
 
-HH_COMPONENT(Runner) { c.op("Ping", &Runner::Ping); }
+HH_COMPONENT(Runner) {
+    c.op("Ping", &Runner::Ping);
+}
 
 eng::Sequence Steps(Runner* r) {
     r->log.push_back("start");
@@ -110,13 +115,13 @@ TEST_F(SequenceTest, EndsWhenDisabledDeactivatedOrDestroyed) {
 }
 
 TEST_F(SequenceTest, ScheduledOperations) {
-    r->Invoke("Ping", 0.1f);                // the registered operation by name
+    r->Invoke("Ping", 0.1f);  // the registered operation by name
     r->InvokeRepeating("tick", 0, 0.25f, [&] { r->log.push_back("tick"); });
     EXPECT_TRUE(r->IsInvoking("Ping"));
-    f.frames(6);                            // 0.1 s
+    f.frames(6);  // 0.1 s
     EXPECT_EQ(r->calls, 1);
     EXPECT_FALSE(r->IsInvoking("Ping"));
-    f.frames(54);                           // to 1.0 s: ticks at 0, .25, .5, .75, 1.0
+    f.frames(54);  // to 1.0 s: ticks at 0, .25, .5, .75, 1.0
     EXPECT_EQ(r->log.size(), 5u);
     r->CancelInvoke("tick");
     f.frames(60);
@@ -124,7 +129,7 @@ TEST_F(SequenceTest, ScheduledOperations) {
 
     g_pings = 0;
     r->Invoke("Ping", 0.5f);
-    e->Destroy(r->gameObject());            // ends with its component
+    e->Destroy(r->gameObject());  // ends with its component
     f.frames(60);
     EXPECT_EQ(g_pings, 0);
 }

@@ -115,8 +115,9 @@ TEST(Trace, OneJsonObjectALine) {
     f.frames(2);
     e.trace.emit("info_text", {{"text", "Locked \"now\"\n"}, {"count", int64_t{3}}, {"ok", true}});
     ASSERT_EQ(e.trace.lines().size(), 1u);
-    EXPECT_EQ(e.trace.lines()[0],
-              R"({"frame":2,"time":0.0333,"event":"info_text","text":"Locked \"now\"\n","count":3,"ok":true})");
+    EXPECT_EQ(
+        e.trace.lines()[0],
+        R"({"frame":2,"time":0.0333,"event":"info_text","text":"Locked \"now\"\n","count":3,"ok":true})");
     EXPECT_EQ(e.trace.count("info_text"), 1u);
     EXPECT_EQ(e.trace.count("info"), 0u);
 }
@@ -154,11 +155,13 @@ TEST(Audio, VoicesOverlapAndEnd) {
 }
 
 class Signal : public eng::Component {
-public:
+  public:
     int fired = 0;
     void OpenGameplay() { ++fired; }
 };
-HH_COMPONENT(Signal) { c.op("OpenGameplay", &Signal::OpenGameplay); }
+HH_COMPONENT(Signal) {
+    c.op("OpenGameplay", &Signal::OpenGameplay);
+}
 
 TEST(Timeline, ShowsObjectsAndFiresSignalsOnce) {
     hhtest::EngineFixture f;
@@ -199,10 +202,15 @@ TEST(Animator, PlaysTheStateItsParametersChoose) {
 }
 
 TEST(Canvas, ScalesToTheScreenAndHonoursAnchors) {
-    struct Case { float w, h, match, scale; };
-    for (const Case c : {Case{1280, 720, 0.5f, 1}, Case{2560, 1440, 0.5f, 2}, Case{1280, 1440, 1, 2}, Case{640, 1440, 0, 0.5f}}) {
+    struct Case {
+        float w, h, match, scale;
+    };
+    for (const Case c : {Case{1280, 720, 0.5f, 1}, Case{2560, 1440, 0.5f, 2}, Case{1280, 1440, 1, 2},
+                         Case{640, 1440, 0, 0.5f}}) {
         hhtest::EngineFixture f;
-        f.scene("C", R"({"objects": [{"name": "UI", "components": [{"type": "Canvas", "referenceSize": [1280, 720]}],
+        f.scene(
+            "C",
+            R"({"objects": [{"name": "UI", "components": [{"type": "Canvas", "referenceSize": [1280, 720]}],
           "children": [{"name": "Bar", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
                         "pivot": [0.5, 1], "sizeDelta": [0, 100]}]}]}]})");
         f.start();
@@ -225,7 +233,7 @@ TEST(Canvas, ScalesToTheScreenAndHonoursAnchors) {
 namespace {
 
 class Pausable : public eng::Component {
-public:
+  public:
     std::vector<bool> seen;
     void OnAppPause(bool paused) override { seen.push_back(paused); }
 };

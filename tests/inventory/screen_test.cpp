@@ -190,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, TimeLifeTable,
                                            TimeLifeCase{TimeLife::ACTIVE::DESTROY, false, 30},
                                            TimeLifeCase{TimeLife::ACTIVE::DESTROY, true, 60}),
                          [](const auto& p) {
-                             return std::string(p.param.mode == TimeLife::ACTIVE::ACTIVE ? "Deactivates" : "Destroys") +
+                             return std::string(p.param.mode == TimeLife::ACTIVE::ACTIVE ? "Deactivates"
+                                                                                         : "Destroys") +
                                     (p.param.doubled ? "Doubled" : "");
                          });
 

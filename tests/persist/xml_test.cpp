@@ -75,8 +75,8 @@ TEST(XmlWriter, EscapesAsTheFilesAlreadyWrittenDo) {
         eng::XmlWriter w("R");
         w.attribute("a", c.in);
         w.element("t", c.in);
-        EXPECT_EQ(w.str(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<R a=\"" + c.attribute + "\">\n  <t>" +
-                               c.text + "</t>\n</R>")
+        EXPECT_EQ(w.str(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<R a=\"" + c.attribute +
+                               "\">\n  <t>" + c.text + "</t>\n</R>")
             << testing::PrintToString(c.in);
     }
     eng::XmlWriter bare("R");

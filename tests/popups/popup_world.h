@@ -14,8 +14,8 @@
 #include "game/audio/TheAudioManager.h"
 #include "game/core/TheEventManager.h"
 #include "game/data/TheDataManager.h"
-#include "game/popups/TheUIManager.h"
 #include "game/popups/Loading.h"
+#include "game/popups/TheUIManager.h"
 #include "support/temp_content.h"
 
 namespace hhpop {

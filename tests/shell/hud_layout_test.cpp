@@ -48,8 +48,8 @@ TEST_P(HudLayout, EveryButtonAndTheBarOnScreenAndClearOfTheRooms) {
     const eng::Rect screen{0, 0, s.w, s.h};
     const std::string hud = "/HUD/Panel/";
     std::vector<std::pair<std::string, eng::Rect>> parts;
-    for (const char* name : {"buGoToPreRoom", "buGoToNextRoom", "buBack", "buSetting", "buHint", "buSkipPuzzle",
-                             "InventoryFrame", "TextInfo"}) {
+    for (const char* name : {"buGoToPreRoom", "buGoToNextRoom", "buBack", "buSetting", "buHint",
+                             "buSkipPuzzle", "InventoryFrame", "TextInfo"}) {
         eng::GameObject* o = g.find(hud + name);
         ASSERT_NE(o, nullptr) << name;
         auto* rt = o->GetComponent<eng::RectTransform>();
@@ -61,8 +61,8 @@ TEST_P(HudLayout, EveryButtonAndTheBarOnScreenAndClearOfTheRooms) {
     for (size_t i = 0; i < parts.size(); ++i)
         for (size_t j = i + 1; j < parts.size(); ++j)
             EXPECT_FALSE(overlap(parts[i].second, parts[j].second))
-                << s.name << ": " << parts[i].first << " " << show(parts[i].second) << " covers " << parts[j].first
-                << " " << show(parts[j].second);
+                << s.name << ": " << parts[i].first << " " << show(parts[i].second) << " covers "
+                << parts[j].first << " " << show(parts[j].second);
 
     // In every room, what can be touched stands clear of the bar and the room buttons.
     TheRoomManager* rooms = TheRoomManager::GetInstance();
@@ -84,8 +84,10 @@ TEST_P(HudLayout, EveryButtonAndTheBarOnScreenAndClearOfTheRooms) {
         for (eng::Collider2D* col : cols) {
             if (col->gameObject()->name == "Wall") continue;  // the whole wall takes stray touches
             const eng::Rect w = col->worldBounds();
-            const eng::Vec2 a = cam->WorldToScreenPoint({w.x, w.y}), b = cam->WorldToScreenPoint({w.x + w.w, w.y + w.h});
-            const eng::Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+            const eng::Vec2 a = cam->WorldToScreenPoint({w.x, w.y}),
+                            b = cam->WorldToScreenPoint({w.x + w.w, w.y + w.h});
+            const eng::Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                              std::abs(b.y - a.y)};
             for (size_t i : {0u, 1u, 6u})
                 EXPECT_FALSE(overlap(r, parts[i].second))
                     << s.name << ": " << col->gameObject()->path() << " " << show(r) << " lies under "

@@ -2,11 +2,11 @@
 // check, and about us on each platform.
 #include <gtest/gtest.h>
 
+#include "game/core/ButtonRouting.h"
 #include "game/popups/info/AboutUs.h"
 #include "game/popups/info/NoInternet.h"
 #include "game/popups/info/RateUs.h"
 #include "game/services/TheGameStoreManager.h"
-#include "game/core/ButtonRouting.h"
 #include "shell_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 namespace hhtest {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "hh-test-XXXXXX").string();
         path_ = mkdtemp(tmpl.data());
@@ -33,7 +33,7 @@ public:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -53,8 +53,12 @@ struct EngineFixture {
         engine = std::make_unique<eng::Engine>(cfg, &backend);
         return *engine;
     }
-    void scene(const std::string& name, const std::string& json) const { dir.write("content/scenes/" + name + ".json", json); }
-    void prefab(const std::string& name, const std::string& json) const { dir.write("content/prefabs/" + name + ".json", json); }
+    void scene(const std::string& name, const std::string& json) const {
+        dir.write("content/scenes/" + name + ".json", json);
+    }
+    void prefab(const std::string& name, const std::string& json) const {
+        dir.write("content/prefabs/" + name + ".json", json);
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine->tick();
     }

@@ -13,11 +13,13 @@ namespace hhtest {
 inline const char* const kWalkthrough = HH_SOURCE_DIR "/content/walkthrough.txt";
 
 class Walk {
-public:
+  public:
     // The shipped walkthrough, from its start.
     Walk() { loaded_ = hhwalk::Walkthrough::load(kWalkthrough, walk_, error_); }
     // Lines of the walkthrough format.
-    explicit Walk(const std::string& lines) { loaded_ = hhwalk::Walkthrough::parse(lines, "lines", walk_, error_); }
+    explicit Walk(const std::string& lines) {
+        loaded_ = hhwalk::Walkthrough::parse(lines, "lines", walk_, error_);
+    }
 
     // Plays on until the checkpoint `name` has been checked (the end when empty); the engine's first
     // scene must be loading already.
@@ -28,21 +30,24 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-private:
+  private:
     hhwalk::Walkthrough walk_;
     bool loaded_ = false;
     std::string error_;
 };
 
 // From the menu of a new run into the house of a new game, its first-visit help closed.
-inline ::testing::AssertionResult IntoTheHouse(eng::Engine& e) { return Walk().to(e, "house"); }
+inline ::testing::AssertionResult IntoTheHouse(eng::Engine& e) {
+    return Walk().to(e, "house");
+}
 
 // From the menu of a run with a saved game, continued, into the house.
 inline ::testing::AssertionResult ContinueIntoTheHouse(eng::Engine& e) {
-    return Walk("until @/MenuCanvas/SafeArea/UI/buContinue\n"
-                "tap @/MenuCanvas/SafeArea/UI/buContinue\n"
-                "until scene name=Gameplay\n"
-                "until popup_hidden popup=loading\n")
+    return Walk(
+               "until @/MenuCanvas/SafeArea/UI/buContinue\n"
+               "tap @/MenuCanvas/SafeArea/UI/buContinue\n"
+               "until scene name=Gameplay\n"
+               "until popup_hidden popup=loading\n")
         .to(e);
 }
 

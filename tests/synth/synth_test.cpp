@@ -390,9 +390,9 @@ TEST(Layers, MixedAtTheirDelayAndGainWithTheirOwnShaping) {
     const auto& s = slam->samples();
     const int rate = slam->sampleRate;
     EXPECT_NEAR(s.size(), static_cast<size_t>(0.6 * rate), 2);
-    EXPECT_NEAR(peak(s, 0, rate / 10), 0.5f, 0.01);                        // the first knock, whole
-    EXPECT_LT(peak(s, rate / 10 + 10, rate / 2 - 10), 0.01f);              // silence between
-    EXPECT_NEAR(peak(s, rate / 2, rate * 6 / 10), 0.25f, 0.01);            // the second at half
+    EXPECT_NEAR(peak(s, 0, rate / 10), 0.5f, 0.01);              // the first knock, whole
+    EXPECT_LT(peak(s, rate / 10 + 10, rate / 2 - 10), 0.01f);    // silence between
+    EXPECT_NEAR(peak(s, rate / 2, rate * 6 / 10), 0.25f, 0.01);  // the second at half
     // A low pass makes noise a rumble; a vibrato makes a tone waver.
     EXPECT_LT(roughness(a.clip("rumble")->samples()), roughness(a.clip("hiss")->samples()) / 5);
     const auto& c = a.clip("creak")->samples();
@@ -421,15 +421,22 @@ TEST_P(BadSounds, AreRefusedWithTheirPath) {
 INSTANTIATE_TEST_SUITE_P(
     Layers, BadSounds,
     ::testing::Values(
-        BadSound{"unknown", R"({"a": {"wave": "mix", "layers": [["nope", 0]]}})", "/a/layers/0: no sound named 'nope'"},
-        BadSound{"cycle", R"({"a": {"wave": "mix", "layers": [["b", 0]]}, "b": {"wave": "mix", "layers": [["a", 0.1]]}})",
-                 "the layers lead back to"},
+        BadSound{"unknown", R"({"a": {"wave": "mix", "layers": [["nope", 0]]}})",
+                 "/a/layers/0: no sound named 'nope'"},
+        BadSound{
+            "cycle",
+            R"({"a": {"wave": "mix", "layers": [["b", 0]]}, "b": {"wave": "mix", "layers": [["a", 0.1]]}})",
+            "the layers lead back to"},
         BadSound{"self", R"({"a": {"wave": "sine", "layers": [["a", 0]]}})", "the layers lead back to 'a'"},
         BadSound{"no layers", R"({"a": {"wave": "mix"}})", "/a: a mix needs 'layers'"},
-        BadSound{"delay", R"({"b": {"wave": "sine"}, "a": {"wave": "mix", "layers": [["b", -1]]}})", "a delay between 0 and 600"},
-        BadSound{"shape", R"({"a": {"wave": "mix", "layers": [[1, 0]]}})", "expected [clip, delay seconds, gain]"},
-        BadSound{"lowpass", R"({"a": {"wave": "noise", "lowpass": -5}})", "/a/lowpass: between 0 and 20000 Hz"},
-        BadSound{"vibrato", R"({"a": {"wave": "saw", "vibrato": [5, 3]}})", "/a/vibrato: [rate 0..100 Hz, depth 0..1]"}),
+        BadSound{"delay", R"({"b": {"wave": "sine"}, "a": {"wave": "mix", "layers": [["b", -1]]}})",
+                 "a delay between 0 and 600"},
+        BadSound{"shape", R"({"a": {"wave": "mix", "layers": [[1, 0]]}})",
+                 "expected [clip, delay seconds, gain]"},
+        BadSound{"lowpass", R"({"a": {"wave": "noise", "lowpass": -5}})",
+                 "/a/lowpass: between 0 and 20000 Hz"},
+        BadSound{"vibrato", R"({"a": {"wave": "saw", "vibrato": [5, 3]}})",
+                 "/a/vibrato: [rate 0..100 Hz, depth 0..1]"}),
     [](const auto& p) {
         std::string n = p.param.what;
         for (char& ch : n)

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "game/data/TheDataManager.h"
 #include "game/core/ScreenIds.h"
+#include "game/data/TheDataManager.h"
 #include "game/popups/TheUIManager.h"
 #include "game/rooms/Room.h"
 #include "game/rooms/TheRoomManager.h"

@@ -8,8 +8,9 @@
 namespace eng {
 
 class HeadlessBackend final : public Backend {
-public:
-    explicit HeadlessBackend(Vec2 screen = {1280, 720}, double step = 1.0 / 60.0) : screen_(screen), step_(step) {}
+  public:
+    explicit HeadlessBackend(Vec2 screen = {1280, 720}, double step = 1.0 / 60.0)
+        : screen_(screen), step_(step) {}
     const char* name() const override { return "headless"; }
     void pollEvents(std::vector<InputEvent>&) override {}
     double frameDelta(int) override { return step_; }
@@ -26,7 +27,7 @@ public:
     int vibrations = 0;
     bool keepAwake = false;
 
-private:
+  private:
     Vec2 screen_;
     double step_;
 };

@@ -167,13 +167,11 @@ class SdlBackend final : public Backend {
         std::string looked;
         const std::string fontPath = sdl::findFont(o.fontPath, o.contentDir, looked);
         if (fontPath.empty()) {
-            error = "no font: DejaVuSans.ttf not found (looked in " + looked +
-                    "); install fonts-dejavu-core";
+            error = "no font: DejaVuSans.ttf not found (looked in " + looked + "); install fonts-dejavu-core";
             return false;
         }
         if (TTF_Init() != 0) {
-            error =
-                std::string("no font: SDL_ttf failed to start (") + TTF_GetError() + ")";
+            error = std::string("no font: SDL_ttf failed to start (") + TTF_GetError() + ")";
             return false;
         }
         ttf_ = true;
