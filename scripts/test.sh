@@ -4,9 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The format check (scripts/check-format.sh) and clang-tidy (scripts/tidy.sh). Off until the tree has
-# been formatted once; HH_STATIC_CHECKS=on runs them before that.
-static_checks="${HH_STATIC_CHECKS:-off}"
+# The format check (scripts/check-format.sh) and clang-tidy (scripts/tidy.sh); HH_STATIC_CHECKS=off
+# leaves them out of a quicker local run.
+static_checks="${HH_STATIC_CHECKS:-on}"
 
 bash scripts/setup.sh
 jobs="$(nproc)"
