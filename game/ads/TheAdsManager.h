@@ -45,7 +45,8 @@ class TheAdsManager : public eng::Component {
     struct SecondaryAds {
         SecondaryAds() = default;
         SecondaryAds(const SecondaryAds& o) : isEnable(o.isEnable) {}
-        SecondaryAds& operator=(const SecondaryAds& o) {
+        // Only the flag is copied, so assigning a value to itself leaves it as it was.
+        SecondaryAds& operator=(const SecondaryAds& o) {  // NOLINT(bugprone-unhandled-self-assignment)
             isEnable = o.isEnable;
             return *this;
         }

@@ -39,7 +39,8 @@ void Clock::ShowCorrectTime() {
     // them; the hour hand stands between its hours as a real clock's does.
     vRotatio = -30.0f * (static_cast<float>(hour) + static_cast<float>(minute) / 60.0f);
     if (eng::GameObject* h = tranHourHand.get()) h->setLocalRotation(vRotatio);
-    if (eng::GameObject* m = tranMinHand.get()) m->setLocalRotation(-static_cast<float>(minute / 5) * 30.0f);
+    const int minuteMark = minute / 5;  // the minute hand stands on the five-minute marks
+    if (eng::GameObject* m = tranMinHand.get()) m->setLocalRotation(-static_cast<float>(minuteMark) * 30.0f);
 }
 
 void Clock::Init() {
