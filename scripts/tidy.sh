@@ -16,6 +16,7 @@ if [ -z "$tidy" ] || [ -z "$runner" ]; then
   exit 1
 fi
 
+mkdir -p build
 cmake -S . -B build/tidy -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DHH_BUILD_TESTS=OFF -DHH_BUILD_BENCH=OFF >build/tidy-configure.log 2>&1 ||
