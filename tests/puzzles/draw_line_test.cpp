@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/hints/SkipPuzzleButton.h"
 #include "game/puzzles/draw_line/DrawLinePic.h"
 #include "game/puzzles/draw_line/DrawLinePuzzle.h"
 #include "game/puzzles/draw_line/DrawPoint.h"
@@ -152,6 +153,46 @@ TEST_F(DrawLineTest, ASkipFinishesAfterASecond) {
     EXPECT_EQ(puzzle().LIST_PLAYER_POINT.size(), 2u);
     g.seconds(1.1);
     EXPECT_EQ(g.current()->eRoom, ROOM::room_7);
+}
+
+// The skip button in the figure's room: one gem short, the player is sent for gems and the stroke
+// stays as it was; paid, the figure ends as a drawn one does, only sooner.
+TEST_F(DrawLineTest, TheInRoomSkipButtonAsksForGemsOrFinishesForItsPrice) {
+    const std::string kSkip = "/RoomDots/Group/SkipButton";
+    enterFigure();
+    SkipPuzzleButton* skip = g.get<SkipPuzzleButton>(kSkip);
+    ASSERT_NE(skip, nullptr);
+    ASSERT_EQ(puzzle().thisSkipPuzzleButton.get(), skip);
+    const int price = skip->DATA->iPRICE_GEM();
+    EXPECT_EQ(g.get<eng::Text>(kSkip + "/Price/Text")->text, std::to_string(price));
+    const size_t finished = g.played(TheAudioManager::SoundManager::SOUND::finish_puzzle);
+    dots("AB");
+
+    g.record()->iPlayerGem = price - 1;
+    g.tap(kSkip);
+    EXPECT_TRUE(g.showing(POP_UP::more_gems));
+    EXPECT_EQ(g.record()->iPlayerGem, price - 1);
+    EXPECT_FALSE(g.record()->R7_DRAW_LINE_PUZZLE);
+    EXPECT_TRUE(g.active(kSkip));
+    EXPECT_EQ(puzzle().LIST_PLAYER_POINT.size(), 2u);
+    g.seconds(0.5);
+    EXPECT_EQ(g.current()->eRoom, ROOM::r7_draw_line_puzzle);
+    TheUIManager::GetInstance()->Hide(POP_UP::more_gems, 0);
+    g.frames(2);
+
+    g.record()->iPlayerGem = price;
+    g.tap(kSkip);
+    EXPECT_EQ(g.record()->iPlayerGem, 0);
+    auto saved = g.readSave();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->iPlayerGem, 0);
+    EXPECT_FALSE(g.active(kSkip));
+    EXPECT_TRUE(g.record()->R7_DRAW_LINE_PUZZLE);
+    EXPECT_TRUE(g.find(kOpener + "/Complete")->activeSelf());
+    g.seconds(0.3);
+    EXPECT_EQ(g.current()->eRoom, ROOM::room_7);
+    EXPECT_EQ(g.played(TheAudioManager::SoundManager::SOUND::finish_puzzle), finished + 1);
+    EXPECT_GE(g.clip("room_cabinet_open"), 1u);
 }
 
 }  // namespace

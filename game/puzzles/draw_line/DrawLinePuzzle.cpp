@@ -5,6 +5,7 @@
 #include "engine/services.h"
 #include "game/data/TheDataManager.h"
 #include "game/feedback/GameFeedback.h"
+#include "game/hints/SkipPuzzleButton.h"
 #include "game/puzzles/draw_line/DrawLinePic.h"
 #include "game/puzzles/draw_line/DrawPoint.h"
 #include "game/rooms/Room.h"
@@ -17,6 +18,7 @@ HH_COMPONENT(DrawLinePuzzle) {
     c.field("GoToRoom", &DrawLinePuzzle::GoToRoom, eng::Required);
     c.field("thisDrawLinePic", &DrawLinePuzzle::thisDrawLinePic, eng::Required);
     c.field("objDebugObj", &DrawLinePuzzle::objDebugObj);
+    c.field("thisSkipPuzzleButton", &DrawLinePuzzle::thisSkipPuzzleButton);
     c.field("iTOTAL_LINE", &DrawLinePuzzle::iTOTAL_LINE, eng::Required);
     c.field("auTouchingOn", &DrawLinePuzzle::auTouchingOn);
     c.field("auTouchingOff", &DrawLinePuzzle::auTouchingOff);
@@ -102,6 +104,11 @@ void DrawLinePuzzle::Update() {
         Forget();
     } else if (hit == objDebugObj.get()) {
         QuickFinish();
+        return;
+    } else if (SkipPuzzleButton* skip = thisSkipPuzzleButton.get(); skip && hit == skip->gameObject()) {
+        // Too few gems and the button opens more_gems itself; the stroke is left as it was.
+        skip->Skip();
+        if (skip->IS_DONE()) QuickFinish();
         return;
     } else if (dot && !thisCurrentDrawPoint1) {
         thisCurrentDrawPoint1 = dot;

@@ -12,6 +12,7 @@
 
 class DrawLinePic;
 class DrawPoint;
+class SkipPuzzleButton;
 class Room;
 
 class DrawLinePuzzle : public Puzzle {
@@ -28,6 +29,8 @@ class DrawLinePuzzle : public Puzzle {
     eng::Ref<DrawPoint> thisCurrentDrawPoint2;
     // Finishes the puzzle at once when tapped; shown only in debug mode.
     eng::Ref<eng::GameObject> objDebugObj;
+    // Pay-to-skip inside the figure's room: tapped, it takes the gems and the figure finishes.
+    eng::Ref<SkipPuzzleButton> thisSkipPuzzleButton;
     int iTOTAL_LINE = 0;
     const eng::AudioClip* auTouchingOn = nullptr;
     const eng::AudioClip* auTouchingOff = nullptr;
