@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/components.h"
 #include "engine/engine.h"
@@ -43,27 +44,9 @@ std::string bigScene() {
     return s + "]}";
 }
 
-struct Content {
-    std::string dir;
-    Content() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hh-bench-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-        std::filesystem::create_directories(dir + "/scenes");
-        std::ofstream(dir + "/scenes/Big.json") << bigScene();
-    }
-    ~Content() { std::filesystem::remove_all(dir); }
-};
-
-Content& content() {
-    static Content c;
-    return c;
-}
-
 eng::EngineConfig config() {
-    eng::EngineConfig cfg;
-    cfg.contentDir = content().dir;
-    cfg.seeded = true;
-    return cfg;
+    static const hhbench::TempScenes content("hh-bench", {{"Big", bigScene()}});
+    return content.config();
 }
 
 void BM_FrameOf2000Objects100Active(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/components.h"
 #include "engine/engine.h"
@@ -47,28 +48,11 @@ std::string sceneOf(int n) {
     return s + "]}";
 }
 
-struct Content {
-    std::string dir;
-    Content() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hh-bench-growth-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-        std::filesystem::create_directories(dir + "/scenes");
-        for (int n : {10000, 50000, 100000})
-            std::ofstream(dir + "/scenes/Grow" + std::to_string(n) + ".json") << sceneOf(n);
-    }
-    ~Content() { std::filesystem::remove_all(dir); }
-};
-
-Content& content() {
-    static Content c;
-    return c;
-}
-
 eng::EngineConfig config() {
-    eng::EngineConfig cfg;
-    cfg.contentDir = content().dir;
-    cfg.seeded = true;
-    return cfg;
+    static const hhbench::TempScenes content(
+        "hh-bench-growth",
+        {{"Grow10000", sceneOf(10000)}, {"Grow50000", sceneOf(50000)}, {"Grow100000", sceneOf(100000)}});
+    return content.config();
 }
 
 void BM_LoadScene(benchmark::State& state) {
@@ -144,10 +128,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return hhbench::RunWith(reporter, argc, argv);
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "engine/engine.h"
 #include "engine/persist/atomic_file.h"
 #include "engine/persist/cipher.h"
@@ -171,10 +172,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return hhbench::RunWith(reporter, argc, argv);
 }
