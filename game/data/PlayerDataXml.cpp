@@ -238,6 +238,186 @@ void repairShape(P& rec) {
         rec.LIST_VALUE_STATUS.resize(rec.LIST_ID_SATUS.size());
 }
 
+// ---- the direct reader ----
+// Nearly every document read is one this program wrote: the writer's own layout, the fields in the
+// record's order. This reads that layout straight into a record, without building a tree first,
+// which is most of the time a load takes. It never refuses anything: on the first byte it does not
+// expect (other spacing or line breaks, a comment, an attribute, a character reference, a value
+// written another way, a field out of order or twice) it gives up, and the general reader gives the
+// answer, the record or the refusal, exactly as before.
+
+constexpr std::string_view kDirectHead =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ThePlayerData "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n";
+
+class DirectReader {
+  public:
+    explicit DirectReader(std::string_view xml) : s_(xml) {}
+
+    bool read(P& rec) {
+        if (!literal(kDirectHead)) return false;
+        size_t next = 0;  // fields only come later in the record's order: none twice
+        while (!literal("</ThePlayerData>")) {
+            if (!literal("  <")) return false;
+            const std::string_view name = nameHere();
+            size_t index = next;
+            while (index < kFieldCount && kFields[index].name != name) ++index;
+            if (index == kFieldCount) return false;
+            next = index + 1;
+            if (!field(rec, kFields[index])) return false;
+        }
+        // What the general reader allows after the root: whitespace.
+        for (; at_ < s_.size(); ++at_)
+            if (s_[at_] != ' ' && s_[at_] != '\t' && s_[at_] != '\r' && s_[at_] != '\n') return false;
+        return true;
+    }
+
+  private:
+    bool literal(std::string_view t) {
+        if (s_.size() - at_ < t.size() || std::memcmp(s_.data() + at_, t.data(), t.size()) != 0) return false;
+        at_ += t.size();
+        return true;
+    }
+    // The element name after "<": up to a space, "/" or ">".
+    std::string_view nameHere() {
+        const size_t from = at_;
+        while (at_ < s_.size() && s_[at_] != ' ' && s_[at_] != '>' && s_[at_] != '/') ++at_;
+        return s_.substr(from, at_ - from);
+    }
+    // "</name>\n" closing a leaf.
+    bool closing(std::string_view name) { return literal("</") && literal(name) && literal(">\n"); }
+    // Raw text up to the next "<", with none of what the general reader would rewrite: a line break
+    // of another platform (it makes those "\n") or a character reference.
+    bool rawText(std::string_view& out) {
+        const char* from = s_.data() + at_;
+        const void* lt = std::memchr(from, '<', s_.size() - at_);
+        if (!lt) return false;
+        const size_t n = static_cast<size_t>(static_cast<const char*>(lt) - from);
+        out = std::string_view(from, n);
+        at_ += n;
+        return std::memchr(from, '\r', n) == nullptr;
+    }
+    // A text leaf, its entities resolved; false for any entity but the five named ones.
+    static bool decode(std::string_view raw, std::string& out) {
+        out.clear();
+        size_t amp = raw.find('&');
+        if (amp == std::string_view::npos) {
+            out.assign(raw);
+            return true;
+        }
+        out.reserve(raw.size());
+        while (amp != std::string_view::npos) {
+            out.append(raw.substr(0, amp));
+            raw.remove_prefix(amp);
+            static constexpr struct {
+                std::string_view entity;
+                char c;
+            } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+            bool known = false;
+            for (const auto& e : kEntities)
+                if (raw.substr(0, e.entity.size()) == e.entity) {
+                    out += e.c;
+                    raw.remove_prefix(e.entity.size());
+                    known = true;
+                    break;
+                }
+            if (!known) return false;
+            amp = raw.find('&');
+        }
+        out.append(raw);
+        return true;
+    }
+    // After the name: " />\n" (true in `empty`) or ">".
+    bool afterName(bool& empty) {
+        empty = literal(" />\n");
+        return empty || literal(">");
+    }
+    bool text(std::string_view name, std::string& out) {
+        std::string_view raw;
+        return rawText(raw) && closing(name) && decode(raw, out) && isXmlText(out);
+    }
+    bool integer(std::string_view name, int& out) {
+        std::string_view raw;
+        if (!rawText(raw) || !closing(name) || raw.empty() ||
+            (raw.front() != '-' && (raw.front() < '0' || raw.front() > '9')))
+            return false;
+        int32_t v = 0;
+        auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), v);
+        if (ec != std::errc() || end != raw.data() + raw.size()) return false;
+        out = v;
+        return true;
+    }
+    bool boolean(std::string_view name, bool& out) {
+        std::string_view raw;
+        if (!rawText(raw) || !closing(name)) return false;
+        if (raw == "true")
+            out = true;
+        else if (raw == "false")
+            out = false;
+        else
+            return false;
+        return true;
+    }
+    // The entries of a list whose start tag ended with ">": each on its own line, then the end tag.
+    template <class Entry>
+    bool entries(std::string_view list, std::string_view entry, Entry&& take) {
+        if (!literal("\n")) return false;
+        for (;;) {
+            if (literal("  </")) return literal(list) && literal(">\n");
+            if (!literal("    <") || !literal(entry)) return false;
+            bool empty = false;
+            if (!afterName(empty) || !take(empty)) return false;
+        }
+    }
+    bool strings(std::string_view list, std::vector<std::string>& out) {
+        return entries(list, "string", [&](bool empty) {
+            std::string& entry = out.emplace_back();
+            return empty || text("string", entry);
+        });
+    }
+
+    bool field(P& rec, const Field& f) {
+        bool empty = false;
+        if (!afterName(empty)) return false;
+        return std::visit(
+            Overloaded{
+                [&](int P::*m) { return !empty && integer(f.name, rec.*m); },
+                [&](bool P::*m) { return !empty && boolean(f.name, rec.*m); },
+                [&](std::optional<std::string> P::*m) {
+                    std::string& value = (rec.*m).emplace();
+                    return empty || text(f.name, value);
+                },
+                [&](std::vector<std::string> P::*m) { return empty || strings(f.name, rec.*m); },
+                [&](std::optional<std::vector<std::string>> P::*m) {
+                    if (!(rec.*m)) (rec.*m).emplace();
+                    std::vector<std::string>& list = *(rec.*m);
+                    return empty || strings(f.name, list);
+                },
+                [&](std::vector<bool> P::*m) {
+                    return empty || entries(f.name, "boolean", [&](bool emptyEntry) {
+                               bool v = false;
+                               if (emptyEntry || !boolean("boolean", v)) return false;
+                               (rec.*m).push_back(v);
+                               return true;
+                           });
+                },
+            },
+            f.member);
+    }
+
+    std::string_view s_;
+    size_t at_ = 0;
+};
+
+// The record when `xml` is in the writer's own layout, else nullptr (the general reader decides).
+std::shared_ptr<P> readDirect(std::string_view xml) {
+    auto rec = std::make_shared<P>();
+    if (!DirectReader(xml).read(*rec)) return nullptr;
+    repairShape(*rec);
+    return rec;
+}
+
 }  // namespace
 
 std::string TheDataManager::ThePlayerData::ToXml() const {
@@ -278,6 +458,12 @@ std::string TheDataManager::ThePlayerData::ToXml() const {
 
 std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::ThePlayerData::FromXml(std::string_view xml,
                                                                                       std::string* error) {
+    if (auto rec = readDirect(xml)) return rec;
+    return FromXmlDocument(xml, error);
+}
+
+std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::ThePlayerData::FromXmlDocument(
+    std::string_view xml, std::string* error) {
     eng::XmlDocument doc;
     std::string why;
     if (!doc.parse(xml, &why)) {
@@ -343,9 +529,12 @@ std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::ThePlayerData::Fr
     }
     std::optional<std::string> plain = TheEncryptionManager::DecryptData(text, error);
     if (!plain) return nullptr;
+    // A document the direct reader takes is UTF-8 throughout: it checks every text it reads, and the
+    // rest is its own ASCII markup.
+    if (auto rec = readDirect(*plain)) return rec;
     if (!eng::IsValidUtf8(*plain)) {
         fail(error, "the deciphered text is not UTF-8");
         return nullptr;
     }
-    return FromXml(*plain, error);
+    return FromXmlDocument(*plain, error);
 }

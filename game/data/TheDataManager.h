@@ -195,7 +195,10 @@ class TheDataManager::ThePlayerData {
     // The save document, in the form of the platform's object serializer.
     std::string ToXml() const;
     // A record read from a save document; nullptr (and `error` says why) when the document is not one.
+    // A document in the writer's own layout is read directly; any other goes to FromXmlDocument.
     static std::shared_ptr<ThePlayerData> FromXml(std::string_view xml, std::string* error = nullptr);
+    // The same through the XML library's tree, for any document it takes; the answer FromXml gives.
+    static std::shared_ptr<ThePlayerData> FromXmlDocument(std::string_view xml, std::string* error = nullptr);
     // The whole file content: the document enciphered and in Base64, and back. Both refuse a text
     // larger than kMaxSaveFileBytes (reading before decoding it).
     std::optional<std::string> ToSaveFileText(std::string* error = nullptr) const;

@@ -1,10 +1,12 @@
 // The player record: first-run values, the status and item lists, and its save document.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "data_support.h"
+#include "engine/persist/xml.h"
 #include "game/data/TheDataManager.h"
 
 namespace {
@@ -373,6 +375,163 @@ TEST(SaveDocument, AShortPositionOrStatusListIsFilledUpWithEmptyEntries) {
     EXPECT_EQ(r->EVILGATE_SHELL_RED_CANDLE_ID, Strings(4));
     EXPECT_FALSE(r->R2_MINI_TRACK_ANIMAL_ID);
     EXPECT_EQ(r->LIST_VALUE_STATUS, (std::vector<bool>{true, false}));
+}
+
+// The direct reader of the writer's own layout and the general reader must give the same answer
+// for every document: the same record, or a refusal with the same reason. Random records are
+// written, then read as they are and after random damage to their text.
+class Differential {
+  public:
+    explicit Differential(uint32_t seed) : rng_(seed) {}
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+    std::string text() {
+        // The characters the writer escapes or the reader could rewrite, and some that are plain.
+        static const char* const kPieces[] = {"a",     "Z",   "7",     " ",           "&",
+                                              "<",     ">",   "\"",    "'",           "\t",
+                                              "\n",    "\r",  ";",     "caf\xc3\xa9", "\xe2\x82\xac",
+                                              "key_1", "]]>", "&amp;", "\x01"};
+        std::string s;
+        for (int n = pick(6); n > 0; --n) s += kPieces[pick(std::size(kPieces))];
+        return s;
+    }
+    std::vector<std::string> strings() {
+        std::vector<std::string> v(static_cast<size_t>(pick(5)));
+        for (std::string& e : v) e = pick(3) == 0 ? "" : text();
+        return v;
+    }
+    int integer() {
+        static const int kEdges[] = {0, 1, -1, 8, 45, 2147483647, -2147483647 - 1};
+        return pick(2) ? kEdges[pick(std::size(kEdges))] : pick(2000) - 1000;
+    }
+
+    ThePlayerData record() {
+        ThePlayerData r;
+        if (pick(2)) r.Init();
+        r.iPlayingTime = integer();
+        r.isAutoSave = pick(2);
+        r.bSoundMuted = pick(2);
+        r.iPlayerGem = integer();
+        r.iPlayerScore = integer();
+        r.iCorrectHour = integer();
+        r.CLOCK_PUZZLE = pick(2);
+        r.R7_DRAW_LINE_PUZZLE = pick(2);
+        r.iR8MirrorPeachIndex = integer();
+        auto optionalText = [&]() -> std::optional<std::string> {
+            if (pick(3) == 0) return std::nullopt;
+            return text();
+        };
+        r.strPLAYER_NAME = optionalText();
+        r.strPlayerCountry = optionalText();
+        r.ListPlayerCollectionItemID = strings();
+        r.ListPlayerUsedCollectionItemID = strings();
+        auto optionalList = [&]() -> std::optional<std::vector<std::string>> {
+            if (pick(3) == 0) return std::nullopt;
+            return strings();
+        };
+        r.R8_MIRROR_SHELL_CANDLE_ID = optionalList();
+        r.EVILGATE_SHELL_RED_CANDLE_ID = optionalList();
+        r.R2_MINI_TRACK_ANIMAL_ID = optionalList();
+        r.LIST_ID_SATUS = strings();
+        for (int n = pick(6); n > 0; --n) r.LIST_VALUE_STATUS.push_back(pick(2));
+        r.LIST_HINT_SHOWS = strings();
+        return r;
+    }
+
+    // One random change to a document's text.
+    void damage(std::string& doc) {
+        static const char* const kBytes[] = {"<",    ">",    "/",     "&",          ";",     " ",
+                                             "\n",   "\r\n", "\"",    "-",          "0",     "x",
+                                             "\xff", "\xc3", "&#65;", "<!-- c -->", "<b />", "</string>"};
+        const size_t at = static_cast<size_t>(pick(static_cast<int>(doc.size()) + 1));
+        switch (pick(4)) {
+            case 0:
+                doc.erase(at, static_cast<size_t>(pick(4) + 1));
+                break;
+            case 1:
+                doc.insert(at, kBytes[pick(std::size(kBytes))]);
+                break;
+            case 2:
+                if (at < doc.size()) doc[at] = *kBytes[pick(std::size(kBytes))];
+                break;
+            default: {  // a line moved or given twice
+                const size_t from = doc.rfind('\n', at == 0 ? 0 : at - 1);
+                const size_t to = doc.find('\n', at);
+                if (from == std::string::npos || to == std::string::npos) break;
+                const std::string line = doc.substr(from, to - from);
+                if (pick(2)) doc.erase(from, to - from);
+                const size_t where =
+                    doc.find('\n', static_cast<size_t>(pick(static_cast<int>(doc.size()) + 1)));
+                doc.insert(where == std::string::npos ? doc.size() : where, line);
+            }
+        }
+    }
+
+  private:
+    std::mt19937 rng_;
+};
+
+// Both answers for `doc`, as a document and as a whole save file text.
+void expectTheSameAnswer(const std::string& doc) {
+    std::string directWhy, generalWhy;
+    auto direct = ThePlayerData::FromXml(doc, &directWhy);
+    auto general = ThePlayerData::FromXmlDocument(doc, &generalWhy);
+    ASSERT_EQ(static_cast<bool>(direct), static_cast<bool>(general)) << doc;
+    if (direct) {
+        EXPECT_TRUE(*direct == *general) << doc;
+    } else {
+        EXPECT_EQ(directWhy, generalWhy) << doc;
+    }
+
+    std::string fileWhy;
+    auto file = ThePlayerData::FromSaveFileText(TheEncryptionManager::EncryptData(doc), &fileWhy);
+    if (!eng::IsValidUtf8(doc)) {
+        EXPECT_FALSE(file) << doc;
+        EXPECT_EQ(fileWhy, "the deciphered text is not UTF-8");
+        return;
+    }
+    ASSERT_EQ(static_cast<bool>(file), static_cast<bool>(general)) << doc;
+    if (file) {
+        EXPECT_TRUE(*file == *general) << doc;
+    } else {
+        EXPECT_EQ(fileWhy, generalWhy) << doc;
+    }
+}
+
+TEST(SaveDocument, TheDirectReaderAndTheGeneralOneGiveTheSameAnswer) {
+    Differential gen(20261225);
+    for (int i = 0; i < 3000; ++i) {
+        const ThePlayerData r = gen.record();
+        std::string doc = r.ToXml();
+        expectTheSameAnswer(doc);
+        if (::testing::Test::HasFatalFailure()) return;
+        for (int d = gen.pick(3) + 1; d > 0; --d) gen.damage(doc);
+        expectTheSameAnswer(doc);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    // By hand: the writer's layout with one thing another writer might do differently each.
+    const std::string plain = gen.record().ToXml();
+    const std::pair<std::string, std::string> edits[] = {
+        {"\n", "\r\n"},                                        // another platform's line breaks
+        {"  <", "\t<"},                                        // other indentation
+        {"utf-8", "UTF-8"},                                    // the declaration spelled otherwise
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", ""},  // no declaration
+        {"<iPlayerGem>", "<iPlayerGem xsi:nil=\"true\">"},
+        {"</iPlayingTime>", "</iPlayingTime><iPlayingTime>5</iPlayingTime>"},  // given twice
+        {"<isAutoSave>true", "<isAutoSave>1"},
+        {"<isAutoSave>false", "<isAutoSave>0"},
+        {"<iCorrectMin>", "<iCorrectMin>+"},
+        {"</ThePlayerData>", "</ThePlayerData>\n\n"},
+        {"</ThePlayerData>", "</ThePlayerData><!-- after -->"},
+    };
+    for (const auto& [from, to] : edits) {
+        SCOPED_TRACE(from + " -> " + to);
+        std::string doc = plain;
+        for (size_t at = doc.find(from); at != std::string::npos; at = doc.find(from, at + to.size()))
+            doc.replace(at, from.size(), to);
+        expectTheSameAnswer(doc);
+    }
 }
 
 TEST(SaveFileText, IsOneLineOfBase64ThatReadsBack) {
