@@ -41,6 +41,17 @@ size_t RemoveStaleTemporaryFiles(const std::string& path);
 using FileFaultInjector = std::function<int(FileStep)>;
 void SetFileFaultInjector(FileFaultInjector injector);
 
+// A file as it is at one moment: which file it is and when it last changed. Two equal stamps of a
+// path, taken apart in time, mean nothing wrote, replaced or removed the file in between.
+struct FileStamp {
+    bool exists = false;
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of `path` now; `exists` is false when there is no regular file there.
+FileStamp StampOfFile(const std::string& path);
+
 struct FileReadResult {
     enum Status { Ok, Missing, TooLarge, Failed } status = Failed;
     std::string data;   // when Ok

@@ -72,6 +72,7 @@ void TheDataManager::Awake() {
 void TheDataManager::ChooseSaveSetup() {
     PATH_OF_PLAYER_DATA_XML.clear();
     saveBlocked_ = false;
+    RememberOnDisk({});
     std::string folder;
     std::string tail;
     switch (eng::App::platform()) {
@@ -168,6 +169,7 @@ std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::DeserialzerPlayer
     }
     std::shared_ptr<ThePlayerData> rec = ThePlayerData::FromSaveFileText(file.data, &lastReadError_);
     if (!rec) return nullptr;
+    RememberOnDisk(file.data);
     DebugLog("SERIALZER: GET PLAYER DATA DONE!");
     return rec;
 }
@@ -204,8 +206,16 @@ bool TheDataManager::SaveDataPlayer() {
     std::string why;
     const std::optional<std::string> text = PLAYER_DATA->ToSaveFileText(&why);
     eng::FileWriteResult written;
-    if (text) {
+    if (text && StillOnDisk(*text)) {
+        // Nothing changed since the file was read or written: it already holds this record, and the
+        // syncs of a rewrite would only cost time (most at quitting, right after a save point).
+        written.ok = true;
+    } else if (text) {
         written = eng::WriteFileAtomically(PATH_OF_PLAYER_DATA_XML, *text);
+        if (written)
+            RememberOnDisk(*text);
+        else
+            RememberOnDisk({});  // unknown now: the next save writes for real
     } else {
         written.error = why;
     }
@@ -222,6 +232,18 @@ bool TheDataManager::SaveDataPlayer() {
     trace("save", {{"path", PATH_OF_PLAYER_DATA_XML}, {"bytes", static_cast<int64_t>(text->size())}});
     DebugLog("SERIALZER: SAVE DONE!!!!");
     return true;
+}
+
+void TheDataManager::RememberOnDisk(const std::string& text) {
+    onDiskText_ = text;
+    onDiskStamp_ = text.empty() ? eng::FileStamp{} : eng::StampOfFile(PATH_OF_PLAYER_DATA_XML);
+}
+
+bool TheDataManager::StillOnDisk(const std::string& text) const {
+    // The stamp tells a file written over, replaced or removed behind the game's back: then it is
+    // written again, whatever the bytes.
+    return onDiskStamp_.exists && text == onDiskText_ &&
+           eng::StampOfFile(PATH_OF_PLAYER_DATA_XML) == onDiskStamp_;
 }
 
 void TheDataManager::SaveAuto() {

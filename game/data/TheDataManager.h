@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/persist/atomic_file.h"
 #include "engine/registry.h"
 #include "game/core/MySingleton.h"
 #include "game/core/ScreenIds.h"
@@ -121,6 +122,12 @@ class TheDataManager : public MySingleton<TheDataManager> {
     bool registered_ = false;
     bool saveBlocked_ = false;
     std::string lastReadError_;  // why the last read gave no record
+    // What the save file holds as far as this run knows (the text read or last written, and the
+    // file's stamp then): a save of the same bytes onto the same untouched file writes nothing.
+    std::string onDiskText_;
+    eng::FileStamp onDiskStamp_;
+    void RememberOnDisk(const std::string& text);
+    bool StillOnDisk(const std::string& text) const;
 };
 
 // The one record of everything the game remembers between runs. Every part reads and writes its

@@ -2,6 +2,8 @@
 // file, the save points, the events around a save, the connection check and the debug log switch.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,57 @@ TEST(DataManager, TheSaveFileIsBase64OfTheEncipheredDocumentAndTheSameRecordGive
     ASSERT_TRUE(dm->SaveDataPlayer());
     EXPECT_EQ(hhdata::readFile(f.savePath()), first);
     EXPECT_TRUE(hhdata::besideTheSave(f.savePath()).empty());
+}
+
+TEST(DataManager, ASaveOfTheBytesTheFileHoldsWritesNothingUnlessTheFileWasTouched) {
+    struct Case {
+        const char* between;  // what happens between two saves
+        bool writes;
+        std::function<void(TheDataManager&, const std::string& path)> act;
+    };
+    const Case cases[] = {
+        {"nothing", false, [](TheDataManager&, const std::string&) {}},
+        {"a change to the record", true,
+         [](TheDataManager& dm, const std::string&) { dm.PLAYER_DATA->iPlayerGem++; }},
+        {"the file removed", true,
+         [](TheDataManager&, const std::string& path) { std::filesystem::remove(path); }},
+        {"the file written over with other bytes of its length", true,
+         [](TheDataManager&, const std::string& path) {
+             hhdata::writeFile(path, std::string(hhdata::readFile(path).size(), 'A'));
+         }},
+        {"the file replaced by a copy of itself", true,
+         [](TheDataManager&, const std::string& path) {
+             const std::string bytes = hhdata::readFile(path);
+             hhdata::writeFile(path + ".copy", bytes);
+             std::filesystem::rename(path + ".copy", path);
+         }},
+    };
+    for (bool fromTheLastRun : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.between) + (fromTheLastRun ? ", file read at start" : ", file saved"));
+            DataManagerFixture f;
+            TheDataManager* dm = f.start();
+            ASSERT_TRUE(dm->SaveHard());
+            if (fromTheLastRun) {
+                f.stop();
+                dm = f.start();
+            }
+            c.act(*dm, f.savePath());
+            int writes = 0;
+            eng::SetFileFaultInjector([&](eng::FileStep s) {
+                writes += s == eng::FileStep::Open;
+                return 0;
+            });
+            const size_t saves = f.engine->trace.count("save");
+            EXPECT_TRUE(dm->SaveHard());
+            eng::SetFileFaultInjector({});
+            EXPECT_EQ(writes, c.writes ? 1 : 0);
+            EXPECT_EQ(f.engine->trace.count("save"), saves + 1);  // a save point all the same
+            auto onDisk = ThePlayerData::FromSaveFileText(hhdata::readFile(f.savePath()));
+            ASSERT_TRUE(onDisk);
+            EXPECT_TRUE(*onDisk == *dm->PLAYER_DATA);
+        }
+    }
 }
 
 TEST(DataManager, TheNextRunReadsTheRecordTheLastOneSavedWhenItEnded) {

@@ -209,6 +209,7 @@ TEST(SaveKey, NeverAppearsInALogOrATrace) {
     f.startEngine(eng::Platform::Desktop, {1280, 720}, "<default>", trace);
     TheDataManager* dm = f.addManager(true);
     dm->SaveHard();
+    dm->PLAYER_DATA->iPlayerGem += 1;  // a change, so the next save really writes (and fails)
     eng::SetFileFaultInjector([](eng::FileStep s) { return s == eng::FileStep::Write ? ENOSPC : 0; });
     dm->SaveHard();
     eng::SetFileFaultInjector({});
