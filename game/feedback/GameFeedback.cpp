@@ -62,4 +62,8 @@ void ShowMainBook() {
     if (HeadsUpDisplay* hud = HeadsUpDisplay::Current()) hud->ShowMainBook();
 }
 
+void ShowPanel(bool act) {
+    if (HeadsUpDisplay* hud = HeadsUpDisplay::Current()) hud->ShowPanel(act);
+}
+
 }  // namespace feedback

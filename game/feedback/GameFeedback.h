@@ -31,6 +31,8 @@ class HeadsUpDisplay {
     virtual void ShowTextInfo(const std::string& _text) = 0;
     // Opens the main book unless it is already showing.
     virtual void ShowMainBook() = 0;
+    // Shows or hides the whole heads-up panel (buttons, info text, item bar), as a film needs.
+    virtual void ShowPanel(bool _act) = 0;
 
   protected:
     HeadsUpDisplay() = default;
@@ -60,5 +62,6 @@ void ShowTextInfo(const std::string& text);
 void ShowView(eng::Camera* camera, bool isZoomCamera);
 void ShowSkipPuzzle(bool act, Puzzle* puzzle);
 void ShowMainBook();
+void ShowPanel(bool act);
 
 }  // namespace feedback

@@ -113,6 +113,7 @@ class MainCode_Gameplay : public MySingleton<MainCode_Gameplay>, public HeadsUpD
     void ShowTextInfo(const std::string& _text) override { thisUIManager.ShowTextInfo(_text); }
     // Opens the main book unless it is already showing.
     void ShowMainBook() override;
+    void ShowPanel(bool _act) override { thisUIManager.Active(_act); }
 
   protected:
     void Awake() override;
