@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/checks.h"
-#include "engine/services.h"
 #include "engine/registry.h"
+#include "engine/services.h"
 #include "game/data/TheDataManager.h"
 #include "game/feedback/GameFeedback.h"
 #include "game/inventory/TheCollectedItemManager.h"
