@@ -216,6 +216,24 @@ INSTANTIATE_TEST_SUITE_P(
             {"content/scenes/Menu.json: /objects/8/components/0/LIST_FINDING_ITEM/0: the hint "
              "'hint_find_r1_animal_cat' is about 'r9_ghost', which is in no catalogue"},
             false},
+        // A machine that could never be finished.
+        DamageCase{
+            "the machine's lever too slow to be on when the machine looks, its film never finishing it, and "
+            "two of its places for one gear",
+            {{"scenes/Gameplay/room_reborn.json", R"("fSpeed": 4, "auMove")", R"("fSpeed": 0.5, "auMove")"},
+             {"scenes/Gameplay/room_reborn.json",
+              R"({"target": "/RoomReborn/Group/reborn_machine", "component": "Machine", "op": "Finish"},)",
+              ""},
+             {"scenes/Gameplay/room_reborn.json", R"("thisCollectedItem": "prefab:r5_gear_mid")",
+              R"("thisCollectedItem": "prefab:r3_gear_small")"}},
+            {"content/scenes/Gameplay/room_reborn.json: /objects/0/edit/Group/children/2/components/2/"
+             "thisButtonStart: the lever is too slow to reach its on end before the machine looks",
+             "content/scenes/Gameplay/room_reborn.json: "
+             "/objects/0/edit/Group/children/2/components/2/tlFilm: "
+             "the machine's film never calls Finish, so the machine is never done",
+             "content/scenes/Gameplay/room_reborn.json: /objects/0/edit/Group/children/2/components/2/"
+             "thisMidGear: two parts of the machine take 'r3_gear_small'"},
+            true},
         DamageCase{"sprite and sound files that are not there",
                    {{"sprites.json", R"("comment":)",
                      R"("ghost": {"shape": "file", "file": "art/ghost.svg"}, "comment":)"},
