@@ -25,7 +25,8 @@ const std::string kGate = kGroup + "/gate_body";
 const std::string kAltar = kGroup + "/gate_altar";
 const std::string kKey = kAltar + "/Open/Inside/gate_key_main";
 const std::string kPanel = "/HUD/Panel";
-const std::vector<std::string> kCandles{"r6_candle_red", "r7_candle_red", "r8_candle_red", "reborn_candle_red"};
+const std::vector<std::string> kCandles{"r6_candle_red", "r7_candle_red", "r8_candle_red",
+                                        "reborn_candle_red"};
 
 struct Gate : hhpuzzle::House {
     TheCollectedItemManager& inventory() { return *TheCollectedItemManager::GetInstance(); }
@@ -117,12 +118,13 @@ TEST_P(GateOrder, FourCandlesInAnyOrderOpenTheGateAndOnlyThenDoesItTakeTheBaby) 
     EXPECT_EQ(g.count("sound", "\"clip\":\"film_gate_close\""), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EvilGate, GateOrder,
-    ::testing::Values(Placing{"InOrder", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-                      Placing{"Backwards", {{0, 3}, {1, 2}, {2, 1}, {3, 0}}},
-                      Placing{"Crossed", {{3, 1}, {1, 3}, {0, 2}, {2, 0}}}),
-    [](const ::testing::TestParamInfo<Placing>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(EvilGate, GateOrder,
+                         ::testing::Values(Placing{"InOrder", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+                                           Placing{"Backwards", {{0, 3}, {1, 2}, {2, 1}, {3, 0}}},
+                                           Placing{"Crossed", {{3, 1}, {1, 3}, {0, 2}, {2, 0}}}),
+                         [](const ::testing::TestParamInfo<Placing>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(EvilGate, AHolderTakesOnlyRedCandlesAndGivesItsCandleBackWhileTheGateIsShort) {
     Gate g;
