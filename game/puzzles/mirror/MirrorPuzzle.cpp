@@ -83,8 +83,9 @@ HH_COMPONENT(MirrorPuzzle) {
                       "the puzzle returns to " + path + ", which is not in the room list");
         }
         std::set<std::string> shortIds, longIds;
-        for (auto [name, list, ids] : {std::tuple{"LIST_SHORT_CANLDE_CANBE_ADD", &self.LIST_SHORT_CANLDE_CANBE_ADD, &shortIds},
-                                       std::tuple{"LIST_LONG_CANLDE_CANBE_ADD", &self.LIST_LONG_CANLDE_CANBE_ADD, &longIds}})
+        for (auto [name, list, ids] :
+             {std::tuple{"LIST_SHORT_CANLDE_CANBE_ADD", &self.LIST_SHORT_CANLDE_CANBE_ADD, &shortIds},
+              std::tuple{"LIST_LONG_CANLDE_CANBE_ADD", &self.LIST_LONG_CANLDE_CANBE_ADD, &longIds}})
             for (size_t i = 0; i < list->size(); ++i) {
                 const std::string field = std::string(name) + "/" + std::to_string(i);
                 const CollectedItem* candle = (*list)[i].get();
@@ -94,7 +95,8 @@ HH_COMPONENT(MirrorPuzzle) {
                 }
                 ids->insert(candle->strId);
                 k.require("catalogue item", candle->strId, field,
-                          "the candle '" + candle->strId + "' is not in the item catalogue", eng::Scope::Content);
+                          "the candle '" + candle->strId + "' is not in the item catalogue",
+                          eng::Scope::Content);
             }
         if (self.LIST_SHELL.empty()) k.problem("LIST_SHELL", "no holders: the puzzle could never be solved");
         std::set<int> indices;
@@ -112,14 +114,16 @@ HH_COMPONENT(MirrorPuzzle) {
                 k.problem(field + "/iShellIndex",
                           "a second holder on record entry " + std::to_string(shell.iShellIndex));
             if (const eng::GameObject* holder = shell.objShell.get(); holder && holder->childCount() < 2)
-                k.problem(field + "/objShell", "a holder's first two children are its short and its long candle");
+                k.problem(field + "/objShell",
+                          "a holder's first two children are its short and its long candle");
             if (const MirrorPuzzle* owner = shell.thisMirrorPuzzle.get(); owner && owner != &self)
                 k.problem(field + "/thisMirrorPuzzle", "the holder belongs to another puzzle");
         }
         std::set<std::string> all = shortIds;
         all.insert(longIds.begin(), longIds.end());
         if (wantLong > longIds.size())
-            k.problem("LIST_LONG_CANLDE_CANBE_ADD", std::to_string(wantLong) + " holders want a long candle, " +
+            k.problem("LIST_LONG_CANLDE_CANBE_ADD", std::to_string(wantLong) +
+                                                        " holders want a long candle, " +
                                                         std::to_string(longIds.size()) + " long candles");
         if (wantShort > shortIds.size())
             k.problem("LIST_SHORT_CANLDE_CANBE_ADD", std::to_string(wantShort) +
@@ -151,7 +155,8 @@ void MirrorPuzzle::Shell::CANDLE(CollectedItem* v) {
         SaveCandle(iShellIndex, v->strId);
         return;
     }
-    for (auto* candle : {&objShortCandle, &objR8ShortCandle, &objLongCandle, &objR8LongCandle}) Show(*candle, false);
+    for (auto* candle : {&objShortCandle, &objR8ShortCandle, &objLongCandle, &objR8LongCandle})
+        Show(*candle, false);
     SaveCandle(iShellIndex, "");
 }
 
@@ -207,7 +212,8 @@ MirrorPuzzle::Shell* MirrorPuzzle::GetShell(const eng::GameObject* obj) {
 }
 
 bool MirrorPuzzle::isComplete() const {
-    return std::all_of(LIST_SHELL.begin(), LIST_SHELL.end(), [](const Shell& s) { return s.isCorrectCandle(); });
+    return std::all_of(LIST_SHELL.begin(), LIST_SHELL.end(),
+                       [](const Shell& s) { return s.isCorrectCandle(); });
 }
 
 void MirrorPuzzle::Check() {
