@@ -86,11 +86,12 @@ std::unique_ptr<Scene> makeScene(int count, bool turned, int labels) {
     return s;
 }
 
-std::unique_ptr<eng::Backend> openOffscreen(std::string& error) {
+std::unique_ptr<eng::Backend> openOffscreen(std::string& error, eng::Vec2 screen = {1280, 720}) {
     // The offscreen driver draws into memory: nothing to show, the same software renderer.
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     eng::SdlOptions o;
+    o.screen = screen;
     o.software = true;
     o.audio = false;
     o.log = [](const std::string&) {};
@@ -255,8 +256,66 @@ void BM_RasteriseRoomArt(benchmark::State& state) {
     state.counters["its_pictures"] = static_cast<double>(pictures);
 }
 
+// The opening film's first picture as it zooms in, at a phone's 2340x1080 (and 1280x720): the
+// frames of the slide's 4.6 s in order, as the engine hands them over, each into a fresh backend
+// whose art was got ready as a scene load does. The figure is the mean time of one frame.
+void BM_FilmZoomFrame(benchmark::State& state) {
+    const eng::Vec2 screen{static_cast<float>(state.range(0)), static_cast<float>(state.range(1))};
+    std::string tmpl = (std::filesystem::temp_directory_path() / "hh-bench-film-XXXXXX").string();
+    const std::string data = mkdtemp(tmpl.data());
+    eng::HeadlessBackend headless(screen);
+    eng::EngineConfig cfg;
+    cfg.contentDir = HH_SOURCE_DIR "/content";
+    cfg.dataDir = data;
+    cfg.screen = screen;
+    cfg.seeded = true;
+    auto engine = std::make_unique<eng::Engine>(cfg, &headless);
+    engine->LoadScene("Trailer");
+    engine->tick();
+    const std::vector<eng::SpriteUse> uses = engine->spriteUses();
+    std::vector<eng::DrawList> frames(270);  // 4.5 s at 60 frames a second
+    for (auto& f : frames) {
+        engine->tick();
+        engine->buildDrawList(f);
+    }
+    std::string error;
+    double ms = 0;
+    size_t shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto backend = openOffscreen(error, screen);
+        if (!backend) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        backend->prepare(uses);
+        const eng::DrawList empty;
+        for (int i = 0; i < 200; ++i) backend->present(empty);  // the art got ready, off the clock
+        state.ResumeTiming();
+        for (const auto& f : frames) {
+            const auto t0 = std::chrono::steady_clock::now();
+            backend->present(f);
+            ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            ++shown;
+        }
+        state.PauseTiming();
+        backend.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ms_per_frame"] = shown ? ms / static_cast<double>(shown) : 0;
+    engine->shutdown();  // the frames and uses point at its sprites until here
+    engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FilmZoomFrame)
+    ->Args({2340, 1080})
+    ->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_FrameBusiestRoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RasteriseRoomArt)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Frame300Sprites)->Unit(benchmark::kMillisecond);

@@ -429,6 +429,32 @@ void Engine::buildDrawList(DrawList& out) {
     }
 }
 
+namespace {
+
+// How much larger than now an object's animations make it: a slide that zooms in to 1.15 is got
+// ready at 1.15, and shrunk as it is drawn, instead of drawn anew halfway through its zoom.
+Vec2 animatedGrowth(GameObject* o) {
+    Vec2 grow{1, 1};
+    for (GameObject* at = o; at; at = at->parent()) {
+        const auto* anim = at->GetComponent<Animator>();
+        if (!anim) continue;
+        const Vec2 now = at->localScale();
+        Vec2 most{1, 1};
+        for (const AnimState& st : anim->states)
+            for (const AnimTrack& t : st.tracks) {
+                if (t.property != AnimTrack::Property::Scale) continue;
+                for (const Vec2 v : {t.from, t.to}) {
+                    if (std::fabs(now.x) > 0) most.x = std::max(most.x, std::fabs(v.x / now.x));
+                    if (std::fabs(now.y) > 0) most.y = std::max(most.y, std::fabs(v.y / now.y));
+                }
+            }
+        grow = Vec2{grow.x * most.x, grow.y * most.y};
+    }
+    return grow;
+}
+
+}  // namespace
+
 std::vector<SpriteUse> Engine::spriteUses() const {
     std::vector<Camera*> cams;
     std::vector<std::pair<const SpriteRenderer*, GameObject*>> sprites;
@@ -453,8 +479,8 @@ std::vector<SpriteUse> Engine::spriteUses() const {
     // view and its close-ups, not every camera of the house.
     for (auto& [s, o] : sprites) {
         Vec2 size = (s->size.x > 0 || s->size.y > 0) ? s->size : s->sprite->worldSize();
-        const Vec2 sc = o->lossyScale();
-        size = Vec2{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)};
+        const Vec2 sc = o->lossyScale(), grow = animatedGrowth(o);
+        size = Vec2{std::fabs(size.x * sc.x) * grow.x, std::fabs(size.y * sc.y) * grow.y};
         for (Camera* cam : cams) {
             const Rect view = cam->pixelRect();
             const float ppu = pixelsPerUnit(*cam);

@@ -492,6 +492,34 @@ TEST_P(DrawTest, SvgSpritesAreRasterisedAtTheSizeShown) {
     EXPECT_TRUE(logged_.empty());
 }
 
+// A picture zooming in frame by frame (the film's slides) is drawn from the one raster made ready
+// at its largest size, scaled as it is drawn: no new raster and no scaled copy kept a frame.
+TEST_P(DrawTest, AZoomIsScaledFromOneRasterFrameByFrame) {
+    Sprite s;
+    s.name = "halves";
+    s.shape = Sprite::Shape::Svg;
+    s.size = {10, 10};
+    s.svg = prepared(
+        R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)svg"
+        R"svg(<rect x="0" y="0" width="5" height="10" fill="#ff0000"/><rect x="5" y="0" width="5" height="10" fill="#0000ff"/>)svg"
+        R"svg(</svg>)svg");
+    draw_->prepare({{&s, {230, 115}}});
+    ASSERT_EQ(draw_->svgRasters(), 1u);
+    for (int i = 0; i <= 30; ++i) {
+        const float k = 1 + 0.15f * static_cast<float>(i) / 30;
+        frame_.cmds = {quad(&s, {100, 50}, {200 * k, 100 * k})};
+        render();
+        // Wherever the zoom is, the halves meet at the centre and the picture fills the screen.
+        ASSERT_TRUE(near(96, 50, {255, 0, 0, 255}, 4)) << "frame " << i;
+        ASSERT_TRUE(near(104, 50, {0, 0, 255, 255}, 4)) << "frame " << i;
+        ASSERT_TRUE(near(0, 0, {255, 0, 0, 255}, 4)) << "frame " << i;
+        ASSERT_TRUE(near(W - 1, H - 1, {0, 0, 255, 255}, 4)) << "frame " << i;
+    }
+    EXPECT_EQ(draw_->svgRasters(), 1u);
+    EXPECT_LE(draw_->cachedVariants(), 1u);  // at most the copy of its first, resting frame
+    EXPECT_TRUE(logged_.empty());
+}
+
 TEST_P(DrawTest, AnSvgThatCannotBeDrawnIsAPlaceholderSaidOnce) {
     Sprite s;
     s.name = "junk";

@@ -449,12 +449,18 @@ DrawListRenderer::Picture* DrawListRenderer::svgPicture(const Sprite* s, int w, 
     const int rw = std::clamp(static_cast<int>(std::lround(w * k)), 1, 4096);
     const int rh = std::clamp(static_cast<int>(std::lround(h * k)), 1, 4096);
     // A raster near the size asked for serves: a pulsing glow must not be redrawn every frame.
-    // Only one clearly too small for it (a close-up) makes a new one.
+    // Only one clearly too small for it (a close-up) makes a new one. One at least as large is
+    // taken first, so a zoom shrinks a sharp picture instead of blowing up a soft one.
     Picture* best = nullptr;
+    auto better = [&](const Picture& p) {
+        if (!best) return true;
+        const bool up = p.w >= rw && p.h >= rh, bestUp = best->w >= rw && best->h >= rh;
+        if (up != bestUp) return up;
+        return up ? p.w < best->w : p.w > best->w;
+    };
     for (auto& p : e.sizes) {
         if (p->w == rw && p->h == rh) return p->surf || p->tex ? p.get() : nullptr;
-        if (p->w >= rw * 0.9f && p->w <= rw * 1.6f && p->h >= rh * 0.9f && p->h <= rh * 1.6f &&
-            (!best || p->w < best->w))
+        if (p->w >= rw * 0.9f && p->w <= rw * 1.6f && p->h >= rh * 0.9f && p->h <= rh * 1.6f && better(*p))
             best = p.get();
     }
     if (best) return best->surf || best->tex ? best : nullptr;
@@ -600,6 +606,8 @@ void DrawListRenderer::setClip(const DrawCmd& c) {
 
 void DrawListRenderer::draw(const DrawList& frame) {
     ++frame_;
+    // A zoom's copy goes once its picture was not drawn last frame.
+    std::erase_if(zoomCopies_, [&](const auto& z) { return z.second.lastUsed + 1 < frame_; });
     SDL_RenderSetClipRect(r_, nullptr);
     clipOn_ = false;
     // Straight onto the target only while it maps one to one onto the game's screen; a resized
@@ -685,6 +693,17 @@ bool DrawListRenderer::blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box) {
                          static_cast<uint32_t>(t.r) << 24 | static_cast<uint32_t>(t.g) << 16 |
                              static_cast<uint32_t>(t.b) << 8 | t.a};
     auto it = variants_.find(key);
+    // A large picture that changed its size within the last half second is zooming: a scaled copy
+    // of it would serve a frame or two. It is scaled as it is drawn until it rests at one size.
+    if (p.drawnW != w || p.drawnH != h) {
+        if (p.drawnW != 0) p.resizedFrame = frame_;
+        p.drawnW = w;
+        p.drawnH = h;
+    }
+    const bool zooming = p.resizedFrame != 0 && frame_ - p.resizedFrame < 30 &&
+                         static_cast<int64_t>(w) * h * 4 >= static_cast<int64_t>(target_->w) * target_->h;
+    if (it == variants_.end() && zooming)
+        return turn == 0 && !c.flipX && key.tint == 0xFFFFFFFFu && fill >= 1 && stretchDirect(p, c, box);
     if (it == variants_.end()) {
         Variant v;
         const bool same = turn == 0 && w == p.w && h == p.h && !c.flipX && key.tint == 0xFFFFFFFFu;
@@ -714,6 +733,40 @@ bool DrawListRenderer::blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box) {
         SDL_BlitSurface(v.surf.get(), nullptr, target_, &dst);
     }
     return true;
+}
+
+// A zooming opaque picture, scaled smoothly straight onto the target by SDL from a copy in the
+// target's pixel format; anything else that zooms is scaled by the renderer.
+bool DrawListRenderer::stretchDirect(Picture& p, const DrawCmd& c, SDL_FRect box) {
+    if (!p.opaque || target_->format->BytesPerPixel != 4) return false;
+    ZoomCopy& z = zoomCopies_[p.id];
+    if (!z.surf) z.surf.reset(SDL_ConvertSurface(p.surf.get(), target_->format, 0));
+    if (!z.surf) {
+        zoomCopies_.erase(p.id);
+        return false;
+    }
+    z.lastUsed = frame_;
+    beginDirect(c);
+    // SDL stretches only within both surfaces: the part of the box on the target, and the part of
+    // the picture that lands there.
+    SDL_Rect clip;
+    SDL_GetClipRect(target_, &clip);
+    const float x0 = std::max(box.x, static_cast<float>(clip.x));
+    const float y0 = std::max(box.y, static_cast<float>(clip.y));
+    const float x1 = std::min(box.x + box.w, static_cast<float>(clip.x + clip.w));
+    const float y1 = std::min(box.y + box.h, static_cast<float>(clip.y + clip.h));
+    SDL_Rect dst{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
+    dst.w = static_cast<int>(std::lround(x1)) - dst.x;
+    dst.h = static_cast<int>(std::lround(y1)) - dst.y;
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    const float kx = z.surf->w / box.w, ky = z.surf->h / box.h;
+    SDL_Rect src{static_cast<int>(std::lround((dst.x - box.x) * kx)),
+                 static_cast<int>(std::lround((dst.y - box.y) * ky)), 0, 0};
+    src.x = std::clamp(src.x, 0, z.surf->w - 1);
+    src.y = std::clamp(src.y, 0, z.surf->h - 1);
+    src.w = std::clamp(static_cast<int>(std::lround(dst.w * kx)), 1, z.surf->w - src.x);
+    src.h = std::clamp(static_cast<int>(std::lround(dst.h * ky)), 1, z.surf->h - src.y);
+    return SDL_SoftStretchLinear(z.surf.get(), &src, target_, &dst) == 0;
 }
 
 bool DrawListRenderer::fillDirect(const DrawCmd& c) {

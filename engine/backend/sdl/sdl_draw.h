@@ -102,6 +102,11 @@ class DrawListRenderer {
         int w = 0, h = 0;
         bool opaque = false;
         uint64_t id = 0;
+        // The size the software path last drew it at, and the frame that size last changed: a
+        // large picture drawn at a new size every frame or two (a zoom) is scaled as it is drawn
+        // instead of copied anew each time.
+        int drawnW = 0, drawnH = 0;
+        uint64_t resizedFrame = 0;
     };
     struct SpriteTex : Picture {
         // What it was drawn from: a definition freed and another made at the same address (new
@@ -129,6 +134,11 @@ class DrawListRenderer {
         SurfacePtr surf;  // centred on the quad's centre
         uint64_t lastUsed = 0;
     };
+    // A zooming picture in the target's own pixel format, kept while it zooms.
+    struct ZoomCopy {
+        SurfacePtr surf;
+        uint64_t lastUsed = 0;
+    };
 
     SpriteTex* spriteTexture(const Sprite* s);
     Picture* svgPicture(const Sprite* s, int w, int h);
@@ -142,6 +152,7 @@ class DrawListRenderer {
     void drawText(const DrawCmd& c);
     void drawTexture(SDL_Texture* tex, int tw, int th, bool opaque, const DrawCmd& c, SDL_FRect box);
     bool blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box);
+    bool stretchDirect(Picture& p, const DrawCmd& c, SDL_FRect box);
     bool fillDirect(const DrawCmd& c);
     void beginDirect(const DrawCmd& c);
     void queued() { pending_ = true; }
@@ -157,6 +168,7 @@ class DrawListRenderer {
     std::unordered_map<std::string, TextTex> texts_;
     std::unordered_map<VariantKey, Variant, VariantHash> variants_;
     size_t variantPixels_ = 0;
+    std::unordered_map<uint64_t, ZoomCopy> zoomCopies_;  // by picture id
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     uint64_t frame_ = 0;
