@@ -81,4 +81,24 @@ TEST(Trailer, SkipAtTheFilmsEnd) {
     EXPECT_EQ(g.entered("Gameplay"), 1u);
 }
 
+// Each picture is got ready while the scene loads at the largest size its zoom reaches (at
+// 1280x720 a unit is 100 pixels), so the zoom shrinks one sharp raster instead of making new ones.
+TEST(Trailer, PicturesAreGotReadyAtTheEndOfTheirZoom) {
+    Game g;
+    toTheFilm(g);
+    struct Want {
+        const char* sprite;
+        float zoom;
+    };
+    for (const Want want :
+         {Want{"film_road", 1.08f}, Want{"film_stairs", 1.15f}, Want{"film_door_shut", 1.0f}}) {
+        const eng::Sprite* sp = g.engine->assets.sprite(want.sprite);
+        ASSERT_NE(sp, nullptr) << want.sprite;
+        float widest = 0;
+        for (const eng::SpriteUse& u : g.engine->spriteUses())
+            if (u.sprite == sp) widest = std::max(widest, u.size.x);
+        EXPECT_NEAR(widest, sp->worldSize().x * 100 * want.zoom, 1.0f) << want.sprite;
+    }
+}
+
 }  // namespace
