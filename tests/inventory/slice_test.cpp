@@ -74,7 +74,9 @@ TEST_F(Slice, TheTypicalEventFromTouchToFile) {
     EXPECT_EQ(record().ListPlayerUsedCollectionItemID, std::vector<std::string>{"r1_key_cabinet"});
     EXPECT_TRUE(bar().empty());
     EXPECT_EQ(inventory().CURRENT_ITEM_TO_USE(), nullptr);
-    EXPECT_TRUE(find("/Room2/Group/r2_cabinet/KeyInLock")->activeSelf());
+    // The key stays in the lock, which swung open with the cabinet's door: not shown while open.
+    EXPECT_TRUE(find("/Room2/Group/r2_cabinet/Closed/KeyInLock")->activeSelf());
+    EXPECT_FALSE(find("/Room2/Group/r2_cabinet/Closed/KeyInLock")->activeInHierarchy());
 
     // Two more, to see the bar's order come back.
     tap("/Room2/Group/r2_cabinet/Open/Inside/r2_key_back");
@@ -93,7 +95,7 @@ TEST_F(Slice, TheTypicalEventFromTouchToFile) {
     rooms().GetRoom(ROOM::room_2)->Active(true);
     frames(1);
     EXPECT_TRUE(open("/Room2/Group/r2_cabinet"));
-    EXPECT_TRUE(find("/Room2/Group/r2_cabinet/KeyInLock")->activeSelf());
+    EXPECT_TRUE(find("/Room2/Group/r2_cabinet/Closed/KeyInLock")->activeSelf());
     EXPECT_EQ(engine->Find("/Room2/Group/r2_cabinet/Open/Inside/r2_key_back"), nullptr);
 }
 
@@ -119,6 +121,49 @@ TEST_F(Slice, PlayableFromTheMenuToTheEnding) {
     ASSERT_EQ(onDisk->ListPlayerUsedCollectionItemID.size(), 39u);
     EXPECT_EQ(onDisk->ListPlayerUsedCollectionItemID.front(), "r1_key_cabinet");
     EXPECT_EQ(onDisk->ListPlayerUsedCollectionItemID.back(), "gate_key_main");
+}
+
+// A used key (and the closet door's handle) shows in its lock only while the door or cabinet is
+// shut, never floating in the open doorway; a lock not yet used shows its keyhole alone.
+TEST_F(Slice, AUsedKeyShowsInItsLockOnlyWhileShut) {
+    run();
+    hhtest::Walk walk;
+    ASSERT_TRUE(walk.to(*engine, "closet"));  // through the closet's two doors, the main door still locked
+    struct Lock {
+        const char* object;
+        std::vector<const char*> used;  // pictures of the items used on it
+        bool open;
+    };
+    const std::vector<Lock> locks{
+        {"/Room3/Group/r3_door_closet", {"KeyInLock"}, true},
+        {"/Room4/Group/r4_door_back", {"KeyInLock", "HandleInPlace"}, true},
+        {"/Room1/Group/r1_main_door", {}, false},
+    };
+    for (const Lock& lock : locks) {
+        SCOPED_TRACE(lock.object);
+        const std::string closed = std::string(lock.object) + "/Closed";
+        // Its room is not shown: the states as they stand, not as seen.
+        EXPECT_EQ(find(std::string(lock.object) + "/Open")->activeSelf(), lock.open);
+        EXPECT_EQ(find(closed)->activeSelf(), !lock.open);
+        for (const char* picture : lock.used) {
+            EXPECT_TRUE(find(closed + "/" + picture)->activeSelf()) << picture;
+        }
+        if (lock.used.empty()) {
+            EXPECT_FALSE(find(closed + "/KeyInLock")->activeSelf());
+        }
+    }
+    // Shut again, the cabinet shows its key in the lock; opened, the key goes with its door.
+    rooms().GetRoom(ROOM::room_2)->Active(true);
+    frames(1);
+    const std::string cabinet = "/Room2/Group/r2_cabinet";
+    for (bool wantOpen : {!open(cabinet), !!open(cabinet)}) {
+        tap(cabinet);
+        frames(1);
+        ASSERT_EQ(open(cabinet), wantOpen);
+        eng::GameObject* key = find(cabinet + "/Closed/KeyInLock");
+        EXPECT_TRUE(key->activeSelf());
+        EXPECT_EQ(key->activeInHierarchy(), !wantOpen);
+    }
 }
 
 }  // namespace
