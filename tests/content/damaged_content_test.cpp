@@ -305,16 +305,29 @@ TEST(CheckContentCommand, SummarisesAndListsTheRoomsNotBuiltYet) {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     ASSERT_EQ(run(HH_SOURCE_DIR "/content"), 0) << d.read("err.txt");
-    const std::string out = d.read("out.txt");
+    std::string out = d.read("out.txt");
     EXPECT_NE(out.find("prefabs: content OK\n"), std::string::npos) << out;
-    const size_t list = out.find("not built yet");
-    ASSERT_NE(list, std::string::npos) << out;
-    EXPECT_NE(out.find("  room_secret_cabin (the secret cabinet, its opener)\n", list), std::string::npos)
-        << out;
-    for (const char* built : {"  room_1 ", "  room_2 ", "  room_3 "})
-        EXPECT_EQ(out.find(built, list), std::string::npos) << out;
+    for (const char* built : {"  room_1 ", "  room_2 ", "  room_3 ", "  room_secret_cabin "})
+        EXPECT_EQ(out.find(built), std::string::npos) << out;
     EXPECT_TRUE(d.read("err.txt").empty());
 
+    // The house without the piano's room: its opener still looks for it, which is listed, not refused.
+    fs::copy(HH_SOURCE_DIR "/content", d.path() + "/content", fs::copy_options::recursive);
+    std::string parts = d.read("content/scenes/Gameplay.json");
+    parts.replace(parts.find(R"(, "music_puzzle")"), 16, "");
+    d.write("content/scenes/Gameplay.json", parts);
+    fs::remove(d.path() + "/content/scenes/Gameplay/music_puzzle.json");
+    std::string rooms = d.read("content/scenes/Gameplay/house.json");
+    rooms.replace(rooms.find(R"(, "/RoomMusic")"), 14, "");
+    d.write("content/scenes/Gameplay/house.json", rooms);
+    ASSERT_EQ(run(d.path() + "/content"), 0) << d.read("err.txt");
+    out = d.read("out.txt");
+    const size_t list = out.find("not built yet");
+    ASSERT_NE(list, std::string::npos) << out;
+    EXPECT_NE(out.find("  music_puzzle (the piano, its opener)\n", list), std::string::npos) << out;
+    EXPECT_EQ(out.find("  room_2 ", list), std::string::npos) << out;
+
+    fs::remove_all(d.path() + "/content");
     fs::copy(HH_SOURCE_DIR "/content", d.path() + "/content", fs::copy_options::recursive);
     std::string house = d.read("content/scenes/Gameplay/house.json");
     house.replace(house.find(R"("/Room1", )"), 10, "");
