@@ -16,7 +16,8 @@ HH_COMPONENT(MiniTrack) {
     c.field("thisIconAtRoot", &MiniTrack::thisIconAtRoot);
     c.field("thisValue", &MiniTrack::thisValue, eng::Required);
     c.check([](const MiniTrack& self, eng::Checks& k) {
-        if (self.iIndex < 0 || static_cast<size_t>(self.iIndex) >= TheDataManager::ThePlayerData::kScalePlaces)
+        if (self.iIndex < 0 ||
+            static_cast<size_t>(self.iIndex) >= TheDataManager::ThePlayerData::kScalePlaces)
             k.problem("iIndex", "the record keeps the scale's places 0 to " +
                                     std::to_string(TheDataManager::ThePlayerData::kScalePlaces - 1));
     });
@@ -43,7 +44,8 @@ void MiniTrack::Awake() {
     CollectedItem* saved = nullptr;
     if (record && record->R2_MINI_TRACK_ANIMAL_ID && inventory && iIndex >= 0 &&
         static_cast<size_t>(iIndex) < record->R2_MINI_TRACK_ANIMAL_ID->size())
-        saved = inventory->GetCollectItemData((*record->R2_MINI_TRACK_ANIMAL_ID)[static_cast<size_t>(iIndex)]);
+        saved =
+            inventory->GetCollectItemData((*record->R2_MINI_TRACK_ANIMAL_ID)[static_cast<size_t>(iIndex)]);
     DATA(saved);
 }
 

@@ -111,7 +111,8 @@ bool SecrectCabinetPuzzle::isFinish() const {
     return record && record->SECRET_CABINET_PUZZLE;
 }
 
-const SecrectCabinetPuzzle::ConfigAnimalWeigh* SecrectCabinetPuzzle::GetWeight(const CollectedItem* item) const {
+const SecrectCabinetPuzzle::ConfigAnimalWeigh* SecrectCabinetPuzzle::GetWeight(
+    const CollectedItem* item) const {
     if (!item) return nullptr;
     for (const ConfigAnimalWeigh& row : LIST_CONFIG_WEIGHT)
         if (const CollectedItem* animal = row.thisAnimal.get(); animal && animal->strId == item->strId)

@@ -37,7 +37,14 @@ void SecretCabin::OpenCabin() {
 eng::Sequence SecretCabin::IeOpenCabin() {
     if (isOpened) co_return;
     isOpened = true;
-    if (eng::Animator* door = aniOpenDoor.get()) door->SetBool("open", true);
+    // The scale opens the cabinet as the study comes back into view, and the enable hook has already
+    // shown it open by then: the swing is played from the closed door, and what it hides appears
+    // once the door is out of the way.
+    if (eng::Animator* door = aniOpenDoor.get()) {
+        door->SetBool("finish", false);
+        door->SetBool("open", true);
+    }
+    if (eng::GameObject* hidden = objHindingObj.get()) hidden->SetActive(false);
     co_await eng::WaitSeconds{0.8f};
     if (eng::GameObject* hidden = objHindingObj.get()) hidden->SetActive(isSecretCabinetPuzzleFinish());
 }
