@@ -75,13 +75,11 @@ std::unique_ptr<Scene> makeScene(int count, bool turned, int labels) {
     }
     for (int i = 0; i < labels; ++i) {
         eng::DrawCmd t;
-        t.kind = eng::DrawCmd::Text;
-        t.text = "label " + std::to_string(i);
         t.fontSize = 24;
         t.center = {100.0f + (i % 8) * 150, 40.0f + (i / 8) * 60};
         t.size = {140, 40};
         t.ui = true;
-        s->frame.cmds.push_back(t);
+        s->frame.addText(t, "label " + std::to_string(i));
     }
     return s;
 }

@@ -2,6 +2,7 @@
 // What a backend does for the engine: report input, keep time, show a frame, play sound.
 // The engine hands it screen-space draw commands and audio commands; it never sees an object.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 namespace eng {
 
 // Screen pixels, origin at the top left, y down.
+// A command is plain data, so a frame of many thousands is written and cleared without a
+// destructor per command: a line's points and a text's words live beside the commands, in the list.
 struct DrawCmd {
     enum Kind { SpriteQuad, SolidQuad, Line, Text } kind = SolidQuad;
     const Sprite* sprite = nullptr;  // SpriteQuad
@@ -19,18 +22,17 @@ struct DrawCmd {
     Vec2 size;                       // quads and the text box
     float rotation = 0;              // degrees, clockwise on screen
     bool flipX = false;
+    bool clipped = false;
+    bool ui = false;               // drawn by a canvas
     Color color = Color::white();  // tint
     float fill = 1;                // horizontal fill from the left, 0..1
-    bool clipped = false;
-    Rect clip;                 // when clipped
-    std::vector<Vec2> points;  // Line
-    float width = 1;           // Line
-    std::string text;          // Text
+    Rect clip;                     // when clipped
+    float width = 1;               // Line
     float fontSize = 24;
-    std::string font;       // Text: a font role ("text", "title"); empty: DejaVu Sans
     int align = 1;          // Text: 0 left, 1 centre, 2 right
+    uint32_t first = 0;     // Line: its first point in DrawList::points; Text: its DrawList::texts entry
+    uint32_t count = 0;     // Line: how many points
     uint64_t objectId = 0;  // the object that drew it
-    bool ui = false;        // drawn by a canvas
 };
 
 // A sprite and the size in screen pixels it is about to be shown at.
@@ -39,10 +41,48 @@ struct SpriteUse {
     Vec2 size;
 };
 
+// What a Text command shows.
+struct DrawText {
+    std::string text;
+    std::string font;  // a font role ("text", "title"); empty: DejaVu Sans
+};
+
 struct DrawList {
     Color clearColor = Color::black();
     std::vector<DrawCmd> cmds;
-    void clear() { cmds.clear(); }
+    std::vector<Vec2> points;     // the lines' points, a run per Line command
+    std::vector<DrawText> texts;  // an entry per Text command
+    void clear() {
+        cmds.clear();
+        points.clear();
+        texts.clear();
+    }
+    // Appends a Line command drawing through these points.
+    void addLine(DrawCmd c, std::span<const Vec2> through) {
+        c.kind = DrawCmd::Line;
+        c.first = static_cast<uint32_t>(points.size());
+        c.count = static_cast<uint32_t>(through.size());
+        points.insert(points.end(), through.begin(), through.end());
+        cmds.push_back(c);
+    }
+    // Appends a Text command showing these words in this font role.
+    void addText(DrawCmd c, std::string text, std::string font = {}) {
+        c.kind = DrawCmd::Text;
+        c.first = static_cast<uint32_t>(texts.size());
+        texts.push_back({std::move(text), std::move(font)});
+        cmds.push_back(c);
+    }
+    // The points of a Line command (none for another kind, or one that names no points here).
+    std::span<const Vec2> pointsOf(const DrawCmd& c) const {
+        if (c.kind != DrawCmd::Line || c.first > points.size() || c.count > points.size() - c.first)
+            return {};
+        return {points.data() + c.first, c.count};
+    }
+    // The words of a Text command (empty for another kind).
+    const DrawText& textOf(const DrawCmd& c) const {
+        static const DrawText none;
+        return c.kind == DrawCmd::Text && c.first < texts.size() ? texts[c.first] : none;
+    }
 };
 
 struct AudioCommand {

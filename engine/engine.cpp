@@ -158,12 +158,12 @@ GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) 
 void Engine::Destroy(GameObject* obj) {
     if (!obj || obj->pendingDestroy_) return;
     obj->pendingDestroy_ = true;
-    destroyQueue_.push_back(obj);
+    destroyQueue_.emplace_back(obj, obj->lifeToken());
 }
 
 void Engine::Destroy(Component* c) {
     if (!c || c->destroying_) return;
-    componentDestroyQueue_.push_back(c);
+    componentDestroyQueue_.emplace_back(c, c->lifeToken());
 }
 
 GameObject* Engine::Find(std::string_view path) const {
@@ -216,8 +216,8 @@ void Engine::flushDestroyed() {
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         auto comps = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
-        for (Component* c : comps) {
-            if (!c->alive() || c->destroying_) continue;
+        for (auto& [c, life] : comps) {
+            if (!*life || c->destroying_) continue;
             GameObject* o = c->owner_;
             if (c->enabledHookDone_) {
                 c->enabledHookDone_ = false;
@@ -239,11 +239,10 @@ void Engine::flushDestroyed() {
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();
-        for (GameObject* o : objs) {
-            // A descendant of an object already freed in this pass is gone with it.
-            auto it = objects_.find(o->id_);
-            if (it == objects_.end() || it->second.get() != o) continue;
-            destroyNow(o);
+        for (auto& [o, life] : objs) {
+            // A descendant of an object already freed in this pass is gone with it (and its place
+            // may hold a new object by now: only the token can tell).
+            if (*life) destroyNow(o);
         }
     }
 }
@@ -252,6 +251,7 @@ void Engine::flushDestroyed() {
 
 void Engine::rebuildUpdateList() {
     updateList_.clear();
+    startList_.clear();
     ++hierarchyEpoch_;
     int index = 0;
     std::vector<GameObject*> stack;
@@ -263,7 +263,10 @@ void Engine::rebuildUpdateList() {
         o->hierarchyIndex_ = index++;
         o->hierarchyEpoch_ = hierarchyEpoch_;
         for (auto& c : o->components_)
-            if (c->frameHooks_) updateList_.push_back(c.get());
+            if (c->frameHooks_) {
+                updateList_.push_back(c.get());
+                if (!c->started_) startList_.push_back(c.get());
+            }
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
     hierarchyDirty_ = false;
@@ -289,11 +292,16 @@ void Engine::tick() {
 
     if (hierarchyDirty_) rebuildUpdateList();
     updateSnapshot_ = updateList_;
-    for (Component* c : updateSnapshot_) {
-        if (!c->started_ && c->alive() && c->isActiveAndEnabled()) {
-            c->started_ = true;
-            c->Start();
+    if (!startList_.empty()) {
+        // Start hooks may change the hierarchy (and so the lists): walk a copy.
+        startSnapshot_ = startList_;
+        for (Component* c : startSnapshot_) {
+            if (!c->started_ && c->alive() && c->isActiveAndEnabled()) {
+                c->started_ = true;
+                c->Start();
+            }
         }
+        std::erase_if(startList_, [](const Component* c) { return c->started_; });
     }
     routePointer();
     for (Component* c : updateSnapshot_) {
@@ -412,37 +420,55 @@ void Engine::processInput() {
 
 // ---- scheduled operations ----
 
+void Engine::schedule(Scheduled s) {
+    Component* owner = s.owner;
+    scheduled_.push_back(std::move(s));
+    if (owner) owner->invokes_.push_back(&scheduled_.back());
+}
+
 void Engine::cancelScheduled(const Component* owner, const std::string* name) {
-    for (auto& s : scheduled_)
-        if (s.owner == owner && (!name || s.name == *name)) s.cancelled = true;
+    if (!owner) return;
+    for (Scheduled* s : owner->invokes_)
+        if (!name || s->name == *name) s->cancelled = true;
 }
 
 bool Engine::isScheduled(const Component* owner, const std::string& name) const {
-    for (auto& s : scheduled_)
-        if (s.owner == owner && s.name == name && !s.cancelled && *s.life) return true;
+    if (!owner) return false;
+    for (const Scheduled* s : owner->invokes_)
+        if (s->name == name && !s->cancelled && *s->life) return true;
     return false;
 }
 
 void Engine::runScheduled() {
-    // Operations scheduled while these run wait for a later frame.
-    const size_t n = scheduled_.size();
-    for (size_t i = 0; i < n && i < scheduled_.size(); ++i) {
-        Scheduled& s = scheduled_[i];
+    if (scheduled_.empty()) return;
+    // Operations scheduled while these run wait for a later frame: the walk ends at the one that
+    // was last when it began.
+    const auto last = std::prev(scheduled_.end());
+    for (auto it = scheduled_.begin();; ++it) {
+        Scheduled& s = *it;
         if (s.cancelled || !*s.life) {
             s.cancelled = true;
+        } else if (time.time + 1e-9 >= s.at) {
+            if (s.repeat > 0) {
+                s.at += s.repeat;
+                if (s.at <= time.time) s.at = time.time + s.repeat;
+            } else {
+                s.cancelled = true;
+            }
+            auto fn = s.fn;  // the call may add to the queue
+            if (fn) fn();
+        }
+        if (it == last) break;
+    }
+    for (auto it = scheduled_.begin(); it != scheduled_.end();) {
+        if (!it->cancelled && *it->life) {
+            ++it;
             continue;
         }
-        if (time.time + 1e-9 < s.at) continue;
-        if (s.repeat > 0) {
-            s.at += s.repeat;
-            if (s.at <= time.time) s.at = time.time + s.repeat;
-        } else {
-            s.cancelled = true;
-        }
-        auto fn = s.fn;  // the call may add to the queue
-        if (fn) fn();
+        // A living owner lets go of it; a removed one took its list with it.
+        if (*it->life && it->owner) std::erase(it->owner->invokes_, &*it);
+        it = scheduled_.erase(it);
     }
-    std::erase_if(scheduled_, [](const Scheduled& s) { return s.cancelled || !*s.life; });
 }
 
 // ---- registration of built-ins ----

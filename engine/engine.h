@@ -1,8 +1,8 @@
 #pragma once
 // The Engine: owns the objects, runs the frame, loads scenes and holds the services.
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -136,6 +136,18 @@ class Roster {
     uint64_t changes_ = 0;
 };
 
+// An operation scheduled by a component (Component::Invoke). The component keeps a list of its
+// own, so cancelling them or removing the component reads only those.
+struct ScheduledOp {
+    Component* owner;
+    LifeToken life;
+    std::string name;
+    double at;
+    float repeat;  // < 0: once
+    std::function<void()> fn;
+    bool cancelled = false;
+};
+
 // A content error at run time: the game ends with status 3 and this message.
 struct FatalContentError {
     std::string message;
@@ -253,16 +265,8 @@ class Engine {
     void markHierarchyDirty() { hierarchyDirty_ = true; }
 
     // Scheduled operations (Component::Invoke).
-    struct Scheduled {
-        Component* owner;
-        LifeToken life;
-        std::string name;
-        double at;
-        float repeat;  // < 0: once
-        std::function<void()> fn;
-        bool cancelled = false;
-    };
-    void schedule(Scheduled s) { scheduled_.push_back(std::move(s)); }
+    using Scheduled = ScheduledOp;
+    void schedule(Scheduled s);
     void cancelScheduled(const Component* owner, const std::string* name);
     bool isScheduled(const Component* owner, const std::string& name) const;
 
@@ -300,10 +304,15 @@ class Engine {
     uint64_t nextId_ = 1;
     std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<GameObject*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
+    // With their life tokens: one may be freed with an ancestor before its own turn comes.
+    std::vector<std::pair<GameObject*, LifeToken>> destroyQueue_;
+    std::vector<std::pair<Component*, LifeToken>> componentDestroyQueue_;
     std::vector<Component*> updateList_;
     std::vector<Component*> updateSnapshot_;
+    // The members of the update list whose Start has not run, in its order: once a scene has
+    // started, a frame does not walk every component to find the ones still to start.
+    std::vector<Component*> startList_;
+    std::vector<Component*> startSnapshot_;
     uint32_t hierarchyEpoch_ = 1;  // GameObject::hierarchyIndex_ is valid for this walk
     bool hierarchyDirty_ = true;
 
@@ -324,7 +333,14 @@ class Engine {
     std::vector<DrawItem> drawOrder_;
     uint64_t drawOrderChanges_ = ~uint64_t{0};
     uint32_t drawOrderEpoch_ = 0;
-    std::deque<Scheduled> scheduled_;
+    // Places in drawOrder_ by hierarchy order: what a frame reads of each renderer and its object
+    // is read in this order, near the order they lie in memory, and the commands are then given
+    // out in drawing order.
+    std::vector<uint32_t> drawByHierarchy_;
+    std::vector<DrawCmd> drawPrepared_;  // a sprite's command per place in drawOrder_
+    std::vector<uint8_t> drawShown_;     // whether that sprite is seen by the camera
+    void sortDrawOrder();
+    std::list<Scheduled> scheduled_;  // in the order scheduled; a place stays put while it waits
 
     std::vector<InputEvent> pendingInput_;
     std::vector<InputEvent> frameEvents_;

@@ -42,10 +42,6 @@ void Component::RunDisableReleases() {
     for (auto& release : due) release();
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_ && owner_->activeInHierarchy_ && !destroying_;
-}
-
 const std::string& Component::className() const {
     return classNameOf(*this);
 }
@@ -157,6 +153,18 @@ void GameObject::refreshActive(bool parentActive, bool runHooks) {
         if (k->parent_ == this) k->refreshActive(activeInHierarchy_, runHooks);
 }
 
+void GameObject::worldPose(Vec2& position, float& rotation, Vec2& scale) const {
+    position = tr_.localPosition;
+    rotation = tr_.localRotation;
+    scale = tr_.localScale;
+    for (const GameObject* p = parent_; p; p = p->parent_) {
+        position =
+            Vec2::scale(position, p->tr_.localScale).rotated(p->tr_.localRotation) + p->tr_.localPosition;
+        rotation += p->tr_.localRotation;
+        scale = Vec2::scale(scale, p->tr_.localScale);
+    }
+}
+
 Vec2 GameObject::lossyScale() const {
     Vec2 s = tr_.localScale;
     for (const GameObject* p = parent_; p; p = p->parent_) s = Vec2::scale(s, p->tr_.localScale);
@@ -200,9 +208,19 @@ void GameObject::setPosition(Vec2 world) {
 void GameObject::detachFromParent() {
     auto& list = parent_ ? parent_->children_ : engine_->roots_;
     if (parent_ || inWorld_) {
-        // From the back: the engine's teardown removes the last root first.
-        auto it = std::find(list.rbegin(), list.rend(), this);
-        if (it != list.rend()) list.erase(std::next(it).base());
+        // From both ends at once: a scene's roots leave from the front when the next scene comes
+        // and from the back when the engine ends, and either is found at once.
+        for (size_t lo = 0, hi = list.size(); lo < hi;) {
+            if (list[--hi] == this) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(hi));
+                break;
+            }
+            if (lo < hi && list[lo] == this) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(lo));
+                break;
+            }
+            ++lo;
+        }
     }
     parent_ = nullptr;
 }

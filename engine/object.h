@@ -3,6 +3,7 @@
 //
 // Objects are owned by the Engine; the hierarchy links are plain pointers. A Ref<T> shares a small
 // life token with its target, so a destroyed object or component reads as none everywhere.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ class Engine;
 class GameObject;
 class Component;
 struct PointerEvent;
+struct ScheduledOp;
 
 using LifeToken = std::shared_ptr<bool>;
 
@@ -58,6 +60,11 @@ class Object {
     // An object keeps its own life token whatever it is assigned from, so there is nothing to copy.
     Object& operator=(const Object&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
     virtual ~Object() { *life_ = false; }
+    // Objects and components come from pools of their size, so the ones made together (a scene
+    // loaded object by object) lie together in memory, and a frame's walk over thousands of them
+    // reads memory in order instead of all over the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
     const LifeToken& lifeToken() const { return life_; }
     // The same as the token, kept beside the object: the frame asks every component each frame.
     bool alive() const { return alive_; }
@@ -91,7 +98,7 @@ class Component : public Object {
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Enabled and on an object active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const;  // (inline, below GameObject)
     // The registered class name ("Camera", "TheDataManager").
     const std::string& className() const;
 
@@ -146,6 +153,7 @@ class Component : public Object {
     int32_t rosterSlot_ = -1;
     int32_t sequencerSlot_ = -1;
     std::unique_ptr<SequenceSet> sequences_;
+    std::vector<ScheduledOp*> invokes_;  // this component's operations in the engine's schedule
     std::vector<std::function<void()>> disableReleases_;
     void RunDisableReleases();
 };
@@ -163,6 +171,16 @@ constexpr bool hasFrameHooks() {
 }
 
 class GameObject : public Object {
+    // What every frame reads of each object (activation, transform, parent, id) comes first, in
+    // the object's first cache line.
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool inWorld_ = false;
+    Transform2D tr_;
+    GameObject* parent_ = nullptr;
+    uint64_t id_ = 0;
+    bool pendingDestroy_ = false;
+
   public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
@@ -190,6 +208,9 @@ class GameObject : public Object {
     Vec2 localScale() const { return tr_.localScale; }
     void setLocalScale(Vec2 s) { tr_.localScale = s; }
     Vec2 lossyScale() const;
+    // World position, rotation and scale in one walk up the parents: the same values as
+    // position(), rotation() and lossyScale().
+    void worldPose(Vec2& position, float& rotation, Vec2& scale) const;
     Vec2 TransformPoint(Vec2 local) const;
     Vec2 InverseTransformPoint(Vec2 world) const;
 
@@ -254,22 +275,19 @@ class GameObject : public Object {
     void detachFromParent();
 
     Engine* engine_ = nullptr;
-    uint64_t id_ = 0;
-    Transform2D tr_;
-    GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> staged_;  // descendants of a staged root
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool inWorld_ = false;
-    bool pendingDestroy_ = false;
     bool persistent_ = false;
     int sceneHandle_ = 0;
     // Place in the walk of active objects, valid while hierarchyEpoch_ is the engine's.
     int hierarchyIndex_ = 0;
     uint32_t hierarchyEpoch_ = 0;
 };
+
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy_ && !destroying_;
+}
 
 template <class T>
 T* Component::GetComponent() const {

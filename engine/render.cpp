@@ -269,13 +269,55 @@ void sortKeyOf(Component* r, int kind, int& layer, int& order) {
 }
 }  // namespace
 
+namespace {
+// A sprite renderer's command for one camera; false if that camera does not see it.
+bool spriteCommand(const Camera& cam, Rect view, float ppu, float camRot, SpriteRenderer& s, DrawCmd& d) {
+    if (!s.isActiveAndEnabled()) return false;
+    GameObject* o = s.gameObject();
+    Vec2 size = (s.size.x > 0 || s.size.y > 0) ? s.size : (s.sprite ? s.sprite->worldSize() : Vec2{});
+    Vec2 at, sc;
+    float turn = 0;
+    o->worldPose(at, turn, sc);
+    size = Vec2{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)} * ppu;
+    if (size.x <= 0 || size.y <= 0) return false;
+    const Vec2 c = cam.WorldToScreenPoint(at);
+    const float ext = std::max(size.x, size.y);
+    if (c.x + ext < view.x || c.x - ext > view.x + view.w || c.y + ext < view.y ||
+        c.y - ext > view.y + view.h)
+        return false;  // not seen by this camera
+    d = DrawCmd{};
+    d.kind = s.sprite ? DrawCmd::SpriteQuad : DrawCmd::SolidQuad;
+    d.sprite = s.sprite;
+    d.center = c;
+    d.size = size;
+    d.rotation = -(turn - camRot);
+    d.flipX = s.flipX != (sc.x < 0);
+    d.color = s.color;
+    d.clipped = true;
+    d.clip = view;
+    d.objectId = o->id();
+    return true;
+}
+
+bool drawBefore(int layerA, int orderA, int indexA, int layerB, int orderB, int indexB) {
+    return SortKey{layerA, orderA, indexA} < SortKey{layerB, orderB, indexB};
+}
+}  // namespace
+
+void Engine::sortDrawOrder() {
+    std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return drawBefore(a.layer, a.order, a.index, b.layer, b.order, b.index);
+    });
+    drawByHierarchy_.resize(drawOrder_.size());
+    for (size_t i = 0; i < drawByHierarchy_.size(); ++i) drawByHierarchy_[i] = static_cast<uint32_t>(i);
+    std::stable_sort(drawByHierarchy_.begin(), drawByHierarchy_.end(),
+                     [this](uint32_t a, uint32_t b) { return drawOrder_[a].index < drawOrder_[b].index; });
+}
+
 void Engine::refreshDrawOrder() {
     // Rebuilt when renderers join or leave or the hierarchy changed; otherwise only the sorting
     // fields are read again (game code may change them), and the order is sorted again only if
     // they broke it. A frame of an unchanged scene stays linear in its renderers.
-    const auto before = [](const DrawItem& a, const DrawItem& b) {
-        return SortKey{a.layer, a.order, a.index} < SortKey{b.layer, b.order, b.index};
-    };
     if (drawOrderChanges_ != renderers_.changes() || drawOrderEpoch_ != hierarchyEpoch_) {
         drawOrder_.clear();
         drawOrder_.reserve(renderers_.size());
@@ -285,14 +327,19 @@ void Engine::refreshDrawOrder() {
             sortKeyOf(r, kind, item.layer, item.order);
             drawOrder_.push_back(item);
         }
-        std::stable_sort(drawOrder_.begin(), drawOrder_.end(), before);
+        sortDrawOrder();
         drawOrderChanges_ = renderers_.changes();
         drawOrderEpoch_ = hierarchyEpoch_;
         return;
     }
-    for (DrawItem& item : drawOrder_) sortKeyOf(item.renderer, item.kind, item.layer, item.order);
-    if (!std::is_sorted(drawOrder_.begin(), drawOrder_.end(), before))
-        std::stable_sort(drawOrder_.begin(), drawOrder_.end(), before);
+    for (uint32_t at : drawByHierarchy_) {
+        DrawItem& item = drawOrder_[at];
+        sortKeyOf(item.renderer, item.kind, item.layer, item.order);
+    }
+    if (!std::is_sorted(drawOrder_.begin(), drawOrder_.end(), [](const DrawItem& a, const DrawItem& b) {
+            return drawBefore(a.layer, a.order, a.index, b.layer, b.order, b.index);
+        }))
+        sortDrawOrder();
 }
 
 void Engine::buildDrawList(DrawList& out) {
@@ -315,51 +362,43 @@ void Engine::buildDrawList(DrawList& out) {
             bg.size = {view.w, view.h};
             bg.color = cam->backgroundColor;
             bg.objectId = cam->gameObject()->id();
-            out.cmds.push_back(std::move(bg));
+            out.cmds.push_back(bg);
         }
         const float camRot = cam->gameObject()->rotation();
-        for (const DrawItem& item : drawOrder_) {
+        // The sprites first, in hierarchy order; then every command in drawing order.
+        drawPrepared_.resize(drawOrder_.size());
+        drawShown_.assign(drawOrder_.size(), 0);
+        for (uint32_t at : drawByHierarchy_) {
+            const DrawItem& item = drawOrder_[at];
+            if (item.kind == 0)
+                drawShown_[at] = spriteCommand(
+                    *cam, view, ppu, camRot, *static_cast<SpriteRenderer*>(item.renderer), drawPrepared_[at]);
+        }
+        for (size_t at = 0; at < drawOrder_.size(); ++at) {
+            const DrawItem& item = drawOrder_[at];
+            if (item.kind == 0) {
+                if (drawShown_[at]) out.cmds.push_back(drawPrepared_[at]);
+                continue;
+            }
             Component* r = item.renderer;
             if (!r->isActiveAndEnabled()) continue;
             GameObject* o = r->gameObject();
-            if (item.kind == 0) {
-                auto* s = static_cast<SpriteRenderer*>(r);
-                Vec2 size = (s->size.x > 0 || s->size.y > 0) ? s->size
-                                                             : (s->sprite ? s->sprite->worldSize() : Vec2{});
-                const Vec2 sc = o->lossyScale();
-                size = Vec2{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)} * ppu;
-                if (size.x <= 0 || size.y <= 0) continue;
-                const Vec2 c = cam->WorldToScreenPoint(o->position());
-                const float ext = std::max(size.x, size.y);
-                if (c.x + ext < view.x || c.x - ext > view.x + view.w || c.y + ext < view.y ||
-                    c.y - ext > view.y + view.h)
-                    continue;  // not seen by this camera
-                DrawCmd d;
-                d.kind = s->sprite ? DrawCmd::SpriteQuad : DrawCmd::SolidQuad;
-                d.sprite = s->sprite;
-                d.center = c;
-                d.size = size;
-                d.rotation = -(o->rotation() - camRot);
-                d.flipX = s->flipX != (sc.x < 0);
-                d.color = s->color;
-                d.clipped = true;
-                d.clip = view;
-                d.objectId = o->id();
-                out.cmds.push_back(std::move(d));
-            } else if (item.kind == 1) {
+            if (item.kind == 1) {
                 auto* l = static_cast<LineRenderer*>(r);
                 if (l->points.size() < 2) continue;
                 DrawCmd d;
                 d.kind = DrawCmd::Line;
-                d.points.reserve(l->points.size());
+                d.first = static_cast<uint32_t>(out.points.size());
+                d.count = static_cast<uint32_t>(l->points.size());
                 for (Vec2 p : l->points)
-                    d.points.push_back(cam->WorldToScreenPoint(l->useWorldSpace ? p : o->TransformPoint(p)));
+                    out.points.push_back(
+                        cam->WorldToScreenPoint(l->useWorldSpace ? p : o->TransformPoint(p)));
                 d.width = std::max(1.0f, l->width * ppu);
                 d.color = l->color;
                 d.clipped = true;
                 d.clip = view;
                 d.objectId = o->id();
-                out.cmds.push_back(std::move(d));
+                out.cmds.push_back(d);
             } else {
                 auto* p = static_cast<ParticleBurst*>(r);
                 for (auto& part : p->particles()) {
@@ -375,7 +414,7 @@ void Engine::buildDrawList(DrawList& out) {
                     d.clipped = true;
                     d.clip = view;
                     d.objectId = o->id();
-                    out.cmds.push_back(std::move(d));
+                    out.cmds.push_back(d);
                 }
             }
         }
@@ -407,23 +446,20 @@ void Engine::buildDrawList(DrawList& out) {
                 d.clip = clip;
                 d.objectId = o->id();
                 d.ui = true;
-                if (d.color.a > 0 && d.fill > 0) out.cmds.push_back(std::move(d));
+                if (d.color.a > 0 && d.fill > 0) out.cmds.push_back(d);
             }
             if (auto* t = o->GetComponent<Text>(); t && t->isActiveAndEnabled() && !t->text.empty()) {
                 DrawCmd d;
-                d.kind = DrawCmd::Text;
                 d.center = r.center();
                 d.size = {r.w, r.h};
-                d.text = t->text;
                 d.fontSize = t->fontSize * k;
-                d.font = t->font;
                 d.align = t->alignment;
                 d.color = t->color;
                 d.clipped = clipped;
                 d.clip = clip;
                 d.objectId = o->id();
                 d.ui = true;
-                if (d.color.a > 0) out.cmds.push_back(std::move(d));
+                if (d.color.a > 0) out.addText(d, t->text, t->font);
             }
         });
     }

@@ -156,6 +156,80 @@ TEST(Lifecycle, DestroyedParentTakesItsChildren) {
     EXPECT_EQ(e.objectCount(), 0u);
 }
 
+// Makes new objects while it is removed.
+class Spawner : public eng::Component {
+  public:
+    std::vector<eng::Ref<eng::GameObject>>* made = nullptr;
+    void OnDestroy() override {
+        for (int i = 0; i < 3; ++i) made->push_back(gameObject()->engine().CreateObject("new"));
+    }
+};
+HH_COMPONENT(Spawner) {}
+
+TEST(Lifecycle, ObjectsMadeWhileOthersAreRemovedSurviveTheRemoval) {
+    // The parent goes first and takes its children; the removal hooks that follow make new
+    // objects, which may take the children's freed places. The children's own turn in the queue
+    // must not remove those.
+    hhtest::EngineFixture f;
+    eng::Engine& e = f.start();
+    std::vector<eng::Ref<eng::GameObject>> made;
+    auto* p = e.CreateObject("p");
+    std::vector<eng::GameObject*> kids;
+    for (int i = 0; i < 3; ++i) kids.push_back(e.CreateObject("c", p));
+    auto* s = e.CreateObject("s");
+    s->AddComponent<Spawner>()->made = &made;
+    e.Destroy(p);
+    e.Destroy(s);
+    for (auto* k : kids) e.Destroy(k);
+    f.frames(1);
+    ASSERT_EQ(made.size(), 3u);
+    for (auto& m : made) EXPECT_TRUE(m);
+    EXPECT_EQ(e.objectCount(), 3u);
+}
+
+TEST(Lifecycle, AComponentEnabledLaterStartsInHierarchyOrder) {
+    hhtest::EngineFixture f;
+    f.scene("S", R"({"objects": [
+        {"name": "a", "components": [{"type": "Probe", "tag": "a", "enabled": false}]},
+        {"name": "b", "components": [{"type": "Probe", "tag": "b", "enabled": false}]},
+        {"name": "c", "components": [{"type": "Probe", "tag": "c"}]}]})");
+    eng::Engine& e = f.start();
+    e.LoadScene("S");
+    f.frames(1);
+    g_log.clear();
+    e.Find("/b")->GetComponent<Probe>()->setEnabled(true);
+    e.Find("/a")->GetComponent<Probe>()->setEnabled(true);
+    f.frames(1);
+    EXPECT_EQ(join(g_log), "b.enabled a.enabled a.start b.start a.update b.update c.update");
+}
+
+struct RootsCase {
+    const char* what;
+    std::vector<int> destroyed;  // of the roots r0..r5, in this order
+    const char* left;
+};
+
+TEST(Lifecycle, RemovedRootsLeaveTheOthersInOrder) {
+    const RootsCase cases[] = {
+        {"from the front", {0, 1}, "r2 r3 r4 r5"},
+        {"from the back", {5, 4}, "r0 r1 r2 r3"},
+        {"from the middle and both ends", {3, 0, 5, 2}, "r1 r4"},
+        {"all", {2, 4, 0, 1, 5, 3}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hhtest::EngineFixture f;
+        eng::Engine& e = f.start();
+        std::vector<eng::GameObject*> roots;
+        for (int i = 0; i < 6; ++i) roots.push_back(e.CreateObject("r" + std::to_string(i)));
+        for (int i : c.destroyed) e.Destroy(roots[static_cast<size_t>(i)]);
+        f.frames(1);
+        std::vector<std::string> names;
+        for (auto* r : e.roots()) names.push_back(r->name);
+        EXPECT_EQ(join(names), c.left);
+    }
+}
+
 }  // namespace
 
 namespace {

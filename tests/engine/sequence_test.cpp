@@ -134,4 +134,36 @@ TEST_F(SequenceTest, ScheduledOperations) {
     EXPECT_EQ(g_pings, 0);
 }
 
+TEST_F(SequenceTest, ScheduledOperationsKeepTheirOrderAcrossComponents) {
+    // Due together, operations run in the order they were scheduled, whoever scheduled them; one
+    // scheduled while they run waits for the next frame; cancelling or removing one component's
+    // leaves the others' in place.
+    std::vector<std::string> log;
+    auto* b = e->CreateObject("b")->AddComponent<Runner>();
+    auto* c = e->CreateObject("c")->AddComponent<Runner>();
+    auto* gone = e->CreateObject("gone")->AddComponent<Runner>();
+    auto note = [&](const char* what) { return [&log, what] { log.push_back(what); }; };
+    r->Invoke("one", 0, note("r1"));
+    gone->InvokeRepeating("beat", 0, 0.01f, note("gone"));
+    b->Invoke("one", 0, note("b1"));
+    c->Invoke("one", 0, note("c1"));
+    r->Invoke("two", 0, [&] {
+        log.push_back("r2");
+        b->Invoke("late", 0, note("b-late"));
+    });
+    c->Invoke("two", 0.05f, note("c2"));
+    c->CancelInvoke("one");
+    e->Destroy(gone->gameObject());
+    f.frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"r1", "gone", "b1", "r2"}));
+    EXPECT_TRUE(b->IsInvoking("late"));
+    EXPECT_FALSE(c->IsInvoking("one"));
+    EXPECT_TRUE(c->IsInvoking("two"));
+    log.clear();
+    f.frames(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"b-late", "c2"}));
+    EXPECT_FALSE(b->IsInvoking("late"));
+    EXPECT_FALSE(c->IsInvoking("two"));
+}
+
 }  // namespace

@@ -286,11 +286,11 @@ TEST_P(DrawTest, RotationTurnsQuadsClockwiseAboutTheirCentre) {
 
 TEST_P(DrawTest, LinesHaveTheirWidthAndJoints) {
     DrawCmd l;
-    l.kind = DrawCmd::Line;
-    l.points = {{10, 20}, {150, 20}, {150, 90}};
     l.width = 8;
     l.color = {0, 1, 1, 1};
-    frame_.cmds = {l};
+    const Vec2 through[] = {{10, 20}, {150, 20}, {150, 90}};
+    frame_.clear();
+    frame_.addLine(l, through);
     render();
     EXPECT_TRUE(near(80, 20, {0, 255, 255, 255}));
     EXPECT_TRUE(near(80, 23, {0, 255, 255, 255}));
@@ -311,14 +311,13 @@ TEST_P(DrawTest, TextIsTintedAndAlignedInItsBox) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.align);
         DrawCmd t;
-        t.kind = DrawCmd::Text;
-        t.text = "Hollow";
         t.fontSize = 24;
         t.center = {100, 50};
         t.size = {160, 40};
         t.align = c.align;
         t.color = {1, 0, 0, 1};
-        frame_.cmds = {t};
+        frame_.clear();
+        frame_.addText(t, "Hollow");
         render();
         int first, last;
         EXPECT_GT(litColumns(0, W, first, last), 10);
@@ -340,13 +339,11 @@ TEST_P(DrawTest, AFontRoleDrawsInItsFaceOrFallsBackToDejaVu) {
     EXPECT_EQ(eng::sdl::findFace("no such role", ""), "");
     auto litWidth = [&](const std::string& font) {
         DrawCmd t;
-        t.kind = DrawCmd::Text;
-        t.text = "Hollow House";
         t.fontSize = 28;
-        t.font = font;
         t.center = {100, 50};
         t.size = {200, 60};
-        frame_.cmds = {t};
+        frame_.clear();
+        frame_.addText(t, "Hollow House", font);
         render();
         int first, last;
         return litColumns(0, W, first, last);
@@ -370,12 +367,11 @@ TEST_P(DrawTest, AFontRoleDrawsInItsFaceOrFallsBackToDejaVu) {
 TEST_P(DrawTest, LongTextWrapsToTheBoxWidth) {
     if (!haveFont_) GTEST_SKIP() << "DejaVu Sans is not installed";
     DrawCmd t;
-    t.kind = DrawCmd::Text;
-    t.text = "the door is locked from the other side";
     t.fontSize = 16;
     t.center = {100, 50};
     t.size = {120, 90};
-    frame_.cmds = {t};
+    frame_.clear();
+    frame_.addText(t, "the door is locked from the other side");
     render();
     int first, last;
     litColumns(0, W, first, last);

@@ -641,10 +641,10 @@ void DrawListRenderer::draw(const DrawList& frame) {
                 drawSolid(c);
                 break;
             case DrawCmd::Line:
-                drawLine(c);
+                drawLine(c, frame.pointsOf(c));
                 break;
             case DrawCmd::Text:
-                drawText(c);
+                drawText(c, frame.textOf(c));
                 break;
         }
     }
@@ -893,8 +893,8 @@ void DrawListRenderer::drawSolid(const DrawCmd& c) {
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(r_, nullptr, verts_.data(), 4, quad, 6);
 }
-void DrawListRenderer::drawLine(const DrawCmd& c) {
-    if (c.points.size() < 2) return;
+void DrawListRenderer::drawLine(const DrawCmd& c, std::span<const Vec2> points) {
+    if (points.size() < 2) return;
     const SDL_Color col = sdlColor(c.color);
     const float half = std::max(0.5f, std::isfinite(c.width) ? c.width / 2 : 0.5f);
     verts_.clear();
@@ -904,8 +904,8 @@ void DrawListRenderer::drawLine(const DrawCmd& c) {
         for (Vec2 p : {a, b, cc, d}) verts_.push_back({{p.x, p.y}, col, {0, 0}});
         for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
     };
-    for (size_t i = 0; i + 1 < c.points.size(); ++i) {
-        const Vec2 a = c.points[i], b = c.points[i + 1];
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const Vec2 a = points[i], b = points[i + 1];
         const Vec2 d = b - a;
         const float len = d.length();
         if (len <= 0) continue;
@@ -915,8 +915,8 @@ void DrawListRenderer::drawLine(const DrawCmd& c) {
     // Round joints, so a bent wire has no notches; small ones do not need them.
     if (half >= 1.5f) {
         const int seg = half > 6 ? 12 : 8;
-        for (size_t i = 1; i + 1 < c.points.size(); ++i) {
-            const Vec2 p = c.points[i];
+        for (size_t i = 1; i + 1 < points.size(); ++i) {
+            const Vec2 p = points[i];
             const int base = static_cast<int>(verts_.size());
             verts_.push_back({{p.x, p.y}, col, {0, 0}});
             for (int k = 0; k < seg; ++k) {
@@ -936,13 +936,13 @@ void DrawListRenderer::drawLine(const DrawCmd& c) {
                        static_cast<int>(indices_.size()));
 }
 
-void DrawListRenderer::drawText(const DrawCmd& c) {
-    if (c.text.empty()) return;
+void DrawListRenderer::drawText(const DrawCmd& c, const DrawText& words) {
+    if (words.text.empty()) return;
     const int px =
         std::clamp(static_cast<int>(std::lround(std::isfinite(c.fontSize) ? c.fontSize : 24)), 1, 512);
     const int wrap = c.size.x > 0 ? static_cast<int>(std::floor(c.size.x)) : 0;
     const int align = std::clamp(c.align, 0, 2);
-    TextTex* t = textTexture(c.text, px, wrap, align, c.font);
+    TextTex* t = textTexture(words.text, px, wrap, align, words.font);
     if (!t) return;
     const float boxLeft = c.center.x - c.size.x / 2, boxRight = c.center.x + c.size.x / 2;
     float x = c.center.x - t->w / 2.0f;

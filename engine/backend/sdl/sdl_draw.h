@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -148,8 +149,8 @@ class DrawListRenderer {
     void drawSprite(const DrawCmd& c);
     void drawSolid(const DrawCmd& c);
     bool drawPlainRect(const DrawCmd& c);
-    void drawLine(const DrawCmd& c);
-    void drawText(const DrawCmd& c);
+    void drawLine(const DrawCmd& c, std::span<const Vec2> points);
+    void drawText(const DrawCmd& c, const DrawText& words);
     void drawTexture(SDL_Texture* tex, int tw, int th, bool opaque, const DrawCmd& c, SDL_FRect box);
     bool blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box);
     bool stretchDirect(Picture& p, const DrawCmd& c, SDL_FRect box);

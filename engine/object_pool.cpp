@@ -1,0 +1,112 @@
+// The pools objects and components are made from (Object::operator new).
+//
+// One pool per size, rounded up to a cache line: a slot never shares its first line with another
+// object, and what a frame reads first of each object (activation, owner, transform) sits in that
+// line. Slots are cut from chunks in the order they are asked for, and a freed slot is the next
+// one given out, so a scene loaded object by object lies in memory in the order its walks visit
+// it. Freed slots stay in their pool for the next scene; the chunks live as long as the program.
+//
+// Under AddressSanitizer every object comes from the ordinary heap, so a use after free or a leak
+// of an object is still reported where it happens.
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#include "engine/object.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HH_OBJECT_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HH_OBJECT_POOL 0
+#endif
+#endif
+#ifndef HH_OBJECT_POOL
+#define HH_OBJECT_POOL 1
+#endif
+
+namespace eng {
+
+#if HH_OBJECT_POOL
+namespace {
+
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kLargest = 4096;  // larger objects come from the heap
+constexpr std::size_t kChunk = 64 * 1024;
+
+struct FreeSlot {
+    FreeSlot* next;
+};
+
+struct SizePool {
+    FreeSlot* free = nullptr;
+    char* next = nullptr;  // the rest of the newest chunk
+    char* end = nullptr;
+};
+
+class Pools {
+  public:
+    void* take(std::size_t size) {
+        const std::size_t slot = (size + kLine - 1) / kLine * kLine;
+        std::lock_guard<std::mutex> hold(mutex_);
+        SizePool& p = pools_[slot / kLine - 1];
+        if (FreeSlot* f = p.free) {
+            p.free = f->next;
+            return f;
+        }
+        if (p.next == nullptr || static_cast<std::size_t>(p.end - p.next) < slot) {
+            void* chunk = std::aligned_alloc(kLine, kChunk);
+            if (!chunk) throw std::bad_alloc();
+            p.next = static_cast<char*>(chunk);
+            p.end = p.next + kChunk;
+        }
+        void* out = p.next;
+        p.next += slot;
+        return out;
+    }
+    void give(void* at, std::size_t size) noexcept {
+        const std::size_t slot = (size + kLine - 1) / kLine * kLine;
+        std::lock_guard<std::mutex> hold(mutex_);
+        SizePool& p = pools_[slot / kLine - 1];
+        auto* f = static_cast<FreeSlot*>(at);
+        f->next = p.free;
+        p.free = f;
+    }
+
+  private:
+    std::mutex mutex_;
+    SizePool pools_[kLargest / kLine];
+};
+
+// Made once and never destroyed: objects held by static data may be freed after main returns.
+Pools& pools() {
+    static Pools* p = new Pools;
+    return *p;
+}
+
+}  // namespace
+
+void* Object::operator new(std::size_t size) {
+    if (size == 0 || size > kLargest) return ::operator new(size);
+    return pools().take(size);
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (size == 0 || size > kLargest) {
+        ::operator delete(p);
+        return;
+    }
+    pools().give(p, size);
+}
+#else
+void* Object::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+
+void Object::operator delete(void* p, std::size_t /*size*/) noexcept {
+    ::operator delete(p);
+}
+#endif
+
+}  // namespace eng
