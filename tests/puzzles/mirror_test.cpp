@@ -23,8 +23,8 @@ using hhpuzzle::ROOM;
 
 const std::string kPuzzle = "/RoomMirror/Group/Puzzle";
 const std::string kMirror = "/Room8/Group/r8_mirror";
-const std::vector<std::string> kCandles = {"r3_candle_long",  "r2_candle_short", "r4_candle_short",
-                                           "r5_candle_long",  "r6_candle_short", "r7_candle_long"};
+const std::vector<std::string> kCandles = {"r3_candle_long", "r2_candle_short", "r4_candle_short",
+                                           "r5_candle_long", "r6_candle_short", "r7_candle_long"};
 const char* kSetSound = "puzzle_candle_set";
 const char* kCrackSound = "prop_mirror_crack";
 
@@ -35,7 +35,8 @@ struct MirrorHouse {
     TheCollectedItemManager& inventory() { return *TheCollectedItemManager::GetInstance(); }
     std::string holder(int i) const { return kPuzzle + "/Holder" + std::to_string(i); }
     void give(const std::vector<std::string>& ids) {
-        for (const std::string& id : ids) TheEventManager::PostEvent_OnCollectItem(inventory().GetCollectItemData(id));
+        for (const std::string& id : ids)
+            TheEventManager::PostEvent_OnCollectItem(inventory().GetCollectItemData(id));
         g.frames(1);
     }
     // The item selected in the bar (the walkthrough taps its slot; the bar has its own tests).
@@ -58,7 +59,9 @@ struct MirrorHouse {
     }
     bool held(const std::string& id) { return g.record()->CheckPlayerCollectedItem(id); }
     bool used(const std::string& id) { return g.record()->CheckPlayerUsedItem(id); }
-    std::vector<std::string> saved() { return g.record()->R8_MIRROR_SHELL_CANDLE_ID.value_or(std::vector<std::string>{}); }
+    std::vector<std::string> saved() {
+        return g.record()->R8_MIRROR_SHELL_CANDLE_ID.value_or(std::vector<std::string>{});
+    }
     // What holder i shows, in the close-up or on the ledge in the room: "short", "long" or "".
     std::string shows(int i, bool inRoom) {
         const std::string at = inRoom ? kMirror + "/Candles/" : holder(i) + "/";
@@ -280,8 +283,8 @@ TEST_F(MirrorTest, ADamagedRecordLosesNoItemAndLeavesTheMirrorAStageItHas) {
     const Case cases[] = {{7, 3, true}, {-2, 0, false}};
     g.enter();
     give({"r1_key_cabinet"});
-    g.record()->R8_MIRROR_SHELL_CANDLE_ID = std::vector<std::string>{"r1_key_cabinet", "no_such_item", "",
-                                                                     "r5_candle_long", "", ""};
+    g.record()->R8_MIRROR_SHELL_CANDLE_ID =
+        std::vector<std::string>{"r1_key_cabinet", "no_such_item", "", "r5_candle_long", "", ""};
     g.restart();
     EXPECT_TRUE(held("r1_key_cabinet"));
     EXPECT_FALSE(used("r1_key_cabinet"));
