@@ -102,7 +102,9 @@ class Backend {
     // Seconds of real time this frame took (the headless clock: a fixed step).
     virtual double frameDelta(int targetFrameRate) = 0;
     virtual void present(const DrawList& frame) = 0;
-    // A scene was built: the sprites it may show soon, at their sizes, to get ready off the frame.
+    // The sprites the game may show soon, at their sizes, to get ready off the frame: a scene that
+    // was built, or the part of it about to be shown. Each call replaces the one before; pictures of
+    // sprites no longer listed may be let go once they have not been shown for a while.
     virtual void prepare(const std::vector<SpriteUse>&) {}
     virtual void audio(const std::vector<AudioCommand>& commands) = 0;
     virtual void vibrate() {}

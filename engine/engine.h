@@ -233,7 +233,15 @@ class Engine {
     void buildDrawList(DrawList& out);
     // Every sprite the current scene may show (active or not yet) with the screen size each of its
     // cameras or canvases would show it at, for the backend to get ready while the scene loads.
-    std::vector<SpriteUse> spriteUses() const;
+    // With `around`, the world sprites are only those inside these objects, and with `cameras` only
+    // as those cameras would show them; canvas images are always all there.
+    std::vector<SpriteUse> spriteUses(const std::vector<const GameObject*>& around = {},
+                                      const std::vector<const Camera*>& cameras = {}) const;
+    // A part of the scene is about to be shown (a room and the rooms next to it, through their
+    // cameras): the backend gets its pictures ready off the frame and may let go of the pictures of
+    // other parts that have not been shown for a while.
+    void PreparePictures(const std::vector<const GameObject*>& around,
+                         const std::vector<const Camera*>& cameras);
     uint64_t playVoice(const AudioClip* clip, float volume, bool loop, const std::string& source);
     void stopVoice(uint64_t voice);
     void setVoiceVolume(uint64_t voice, float volume);

@@ -491,17 +491,24 @@ Vec2 animatedGrowth(GameObject* o) {
 
 }  // namespace
 
-std::vector<SpriteUse> Engine::spriteUses() const {
-    std::vector<Camera*> cams;
+std::vector<SpriteUse> Engine::spriteUses(const std::vector<const GameObject*>& around,
+                                          const std::vector<const Camera*>& cameras) const {
+    std::vector<const Camera*> cams;
     std::vector<std::pair<const SpriteRenderer*, GameObject*>> sprites;
     std::vector<SpriteUse> out;
+    auto within = [&](const GameObject* o) {
+        if (around.empty()) return true;
+        for (const GameObject* a = o; a; a = a->parent())
+            if (std::find(around.begin(), around.end(), a) != around.end()) return true;
+        return false;
+    };
     std::function<void(GameObject*)> walk = [&](GameObject* o) {
         for (auto& c : o->components()) {
-            if (auto* cam = dynamic_cast<Camera*>(c.get()))
-                cams.push_back(cam);
-            else if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()); s && s->sprite)
+            if (auto* cam = dynamic_cast<Camera*>(c.get())) {
+                if (cameras.empty()) cams.push_back(cam);
+            } else if (auto* s = dynamic_cast<SpriteRenderer*>(c.get()); s && s->sprite && within(o)) {
                 sprites.push_back({s, o});
-            else if (auto* img = dynamic_cast<Image*>(c.get()); img && img->sprite) {
+            } else if (auto* img = dynamic_cast<Image*>(c.get()); img && img->sprite) {
                 if (auto* rt = o->GetComponent<RectTransform>(); rt && o->GetComponentInParent<Canvas>()) {
                     const Rect r = rt->screenRect();
                     if (r.w > 0 && r.h > 0) out.push_back({img->sprite, {r.w, r.h}});
@@ -511,13 +518,15 @@ std::vector<SpriteUse> Engine::spriteUses() const {
         for (auto* ch : o->children()) walk(ch);
     };
     for (auto* r : roots_) walk(r);
+    if (!cameras.empty()) cams = cameras;
     // A sprite is got ready for each camera that would see it where it stands now: a room's own
     // view and its close-ups, not every camera of the house.
     for (auto& [s, o] : sprites) {
         Vec2 size = (s->size.x > 0 || s->size.y > 0) ? s->size : s->sprite->worldSize();
         const Vec2 sc = o->lossyScale(), grow = animatedGrowth(o);
         size = Vec2{std::fabs(size.x * sc.x) * grow.x, std::fabs(size.y * sc.y) * grow.y};
-        for (Camera* cam : cams) {
+        for (const Camera* cam : cams) {
+            if (!cam) continue;
             const Rect view = cam->pixelRect();
             const float ppu = pixelsPerUnit(*cam);
             const Vec2 px = size * ppu;
@@ -542,6 +551,11 @@ std::vector<SpriteUse> Engine::spriteUses() const {
                           }),
               out.end());
     return out;
+}
+
+void Engine::PreparePictures(const std::vector<const GameObject*>& around,
+                             const std::vector<const Camera*>& cameras) {
+    if (backend_) backend_->prepare(spriteUses(around, cameras));
 }
 
 // ---- voices ----

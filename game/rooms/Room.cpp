@@ -1,5 +1,8 @@
 #include "game/rooms/Room.h"
 
+#include <initializer_list>
+#include <vector>
+
 #include "engine/checks.h"
 #include "engine/engine.h"
 #include "game/feedback/GameFeedback.h"
@@ -32,6 +35,18 @@ void Room::Active(bool act) {
     }
     if (eng::GameObject* group = objRoom.get()) group->SetActive(true);
     if (TheRoomManager* manager = TheRoomManager::GetInstance()) manager->CURRENT_ROOM(this);
+    if (eng::Engine* e = eng::Engine::currentOrNull()) {
+        // This room's pictures and those of the rooms its buttons lead to are got ready; the
+        // pictures of rooms further away may be let go.
+        std::vector<const eng::GameObject*> around;
+        std::vector<const eng::Camera*> cameras;
+        for (const Room* r : std::initializer_list<const Room*>{this, thisNextRoom.get(), thisPreRoom.get()})
+            if (r && r->gameObject()) {
+                around.push_back(r->gameObject());
+                cameras.push_back(r->thisCamera.get());
+            }
+        e->PreparePictures(around, cameras);
+    }
     if (eng::Engine* e = eng::Engine::currentOrNull())
         e->trace.emit("room", {{"room", std::string(TheRoomManager::NameOf(eRoom))},
                                {"object", gameObject() ? gameObject()->name : std::string()}});

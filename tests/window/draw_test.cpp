@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -528,6 +530,84 @@ TEST_P(DrawTest, AnSvgThatCannotBeDrawnIsAPlaceholderSaidOnce) {
     EXPECT_TRUE(near(100, 50, {255, 0, 255, 255}));
     ASSERT_EQ(logged_.size(), 1u);
     EXPECT_NE(logged_[0].find("junk"), std::string::npos);
+}
+
+TEST_P(DrawTest, APictureWiderThanTheScreenShowsTheSamePixelsAndKeepsOnlyWhatShows) {
+    Sprite s;
+    s.name = "wide";
+    s.shape = Sprite::Shape::Svg;
+    s.size = {40, 10};
+    // Four bands, red, green, blue and white, with a gradient along the bottom.
+    s.svg = prepared(
+        R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="10"><defs>)svg"
+        R"svg(<linearGradient id="g" x1="0%" y1="0%" x2="100%" y2="0%"><stop offset="0" stop-color="#000000"/>)svg"
+        R"svg(<stop offset="1" stop-color="#ffffff"/></linearGradient></defs>)svg"
+        R"svg(<rect x="0" y="0" width="10" height="10" fill="#ff0000"/><rect x="10" y="0" width="10" height="10" fill="#00ff00"/>)svg"
+        R"svg(<rect x="20" y="0" width="10" height="10" fill="#0000ff"/><rect x="30" y="0" width="10" height="10" fill="#ffffff"/>)svg"
+        R"svg(<rect x="0" y="9" width="40" height="1" fill="url(#g)"/></svg>)svg");
+    // 800x100 on the 200x100 screen, its left edge 300 pixels off it: the screen shows columns 300
+    // to 499 of the picture (green, then blue); clipped to the screen's right half, the left half
+    // stays clear. Then tinted and then mirrored, which are kept apart.
+    DrawCmd d = quad(&s, {100, 50}, {800, 100});
+    d.clipped = true;
+    d.clip = {100, 0, 100, 100};
+    frame_.cmds = {d};
+    render();
+    EXPECT_TRUE(near(50, 50, {0, 0, 0, 255}, 4));
+    EXPECT_TRUE(near(110, 50, {0, 0, 255, 255}, 4));  // column 410
+    EXPECT_TRUE(near(190, 50, {0, 0, 255, 255}, 4));
+    d.clipped = false;
+    frame_.cmds = {d};
+    render();
+    EXPECT_TRUE(near(10, 50, {0, 255, 0, 255}, 4));   // column 310
+    EXPECT_TRUE(near(98, 50, {0, 255, 0, 255}, 4));   // column 398
+    EXPECT_TRUE(near(102, 50, {0, 0, 255, 255}, 4));  // column 402
+    EXPECT_GT(at(100, 99).r, 100);                    // the gradient at column 400: half way
+    EXPECT_LT(at(100, 99).r, 156);
+    d.color = {1, 0, 0, 1};
+    frame_.cmds = {d};
+    render();
+    EXPECT_TRUE(near(10, 50, {0, 0, 0, 255}, 4));  // green through a red tint
+    EXPECT_TRUE(near(110, 50, {0, 0, 0, 255}, 4));
+    EXPECT_GT(at(100, 99).r, 100);
+    if (GetParam()) {
+        // The copies as landed on the screen hold no more than the screen.
+        EXPECT_LE(draw_->variantPixels(), static_cast<size_t>(3 * W * H));
+    }
+    EXPECT_TRUE(logged_.empty());
+}
+
+TEST_P(DrawTest, PicturesNotWantedNorShownLatelyGoPastTheBudgetAndComeBackWhenShown) {
+    // Three drawings of 200x100 pixels (80 KB each) and a budget of two of them.
+    Sprite s[3];
+    const char* colours[3] = {"#ff0000", "#00ff00", "#0000ff"};
+    for (int i = 0; i < 3; ++i) {
+        s[i].name = std::string("plain") + std::to_string(i);
+        s[i].shape = Sprite::Shape::Svg;
+        s[i].size = {20, 10};
+        s[i].svg =
+            prepared(std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">)") +
+                     R"(<rect x="0" y="0" width="20" height="10" fill=")" + colours[i] + R"("/></svg>)");
+    }
+    draw_->setPictureBudget(2 * W * H * 4);
+    draw_->prepare({{&s[0], {200, 100}}, {&s[1], {200, 100}}, {&s[2], {200, 100}}});
+    draw_->want({{&s[0], {200, 100}}});
+    EXPECT_EQ(draw_->svgRasters(), 3u);
+    // Nothing goes while it was drawn (or made) a moment ago.
+    frame_.cmds = {quad(&s[0], {100, 50}, {200, 100})};
+    render();
+    EXPECT_EQ(draw_->pictureBytes(), static_cast<size_t>(3 * W * H * 4));
+    // A few seconds of frames later the two not wanted have gone; the wanted one stays, though it
+    // is not drawn either.
+    frame_.cmds.clear();
+    for (int i = 0; i < 130; ++i) render();
+    EXPECT_EQ(draw_->pictureBytes(), static_cast<size_t>(W * H * 4));
+    // One of them shown again is drawn anew, in the same frame: never a missing picture.
+    frame_.cmds = {quad(&s[2], {100, 50}, {200, 100})};
+    render();
+    EXPECT_EQ(draw_->svgRasters(), 4u);
+    EXPECT_TRUE(near(100, 50, {0, 0, 255, 255}, 4));
+    EXPECT_TRUE(logged_.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DrawTest, ::testing::Values(false, true),

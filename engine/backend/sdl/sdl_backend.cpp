@@ -236,6 +236,7 @@ class SdlBackend final : public Backend {
         // what it shows (made on first use) instead of waiting for every picture the scene may show.
         pendingUses_ = uses;
         pendingAt_ = 0;
+        draw_->want(uses);
     }
 
     void present(const DrawList& frame) override {
@@ -259,7 +260,11 @@ class SdlBackend final : public Backend {
         const Uint64 start = SDL_GetPerformanceCounter();
         const Uint64 budget = SDL_GetPerformanceFrequency() * kPrepareMsPerFrame / 1000;
         while (pendingAt_ < pendingUses_.size()) {
-            draw_->prepare({pendingUses_[pendingAt_++]});
+            // A few at a time, rasterised side by side.
+            const size_t n = std::min(kPrepareBatch, pendingUses_.size() - pendingAt_);
+            const auto first = pendingUses_.begin() + static_cast<std::ptrdiff_t>(pendingAt_);
+            draw_->prepare(std::vector<SpriteUse>(first, first + static_cast<std::ptrdiff_t>(n)));
+            pendingAt_ += n;
             if (SDL_GetPerformanceCounter() - start >= budget) break;
         }
         if (pendingAt_ >= pendingUses_.size()) {
@@ -395,6 +400,7 @@ class SdlBackend final : public Backend {
     SDL_Haptic* haptic_ = nullptr;
     Uint64 last_ = 0;
     static constexpr Uint64 kPrepareMsPerFrame = 4;
+    static constexpr size_t kPrepareBatch = 32;
     std::vector<SpriteUse> pendingUses_;  // from the last scene built, not yet got ready
     size_t pendingAt_ = 0;
 };

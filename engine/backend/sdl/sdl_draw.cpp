@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "engine/content_file.h"
 
@@ -335,13 +339,15 @@ constexpr size_t kVariantPixelBudget = 4u << 20;  // 16 MB of pre-transformed pi
 // `src` as it lands on the screen: w x h pixels, turned clockwise by `degrees` about its centre,
 // mirrored, cut at `cropW` pixels from the left (before turning) and tinted. Bilinear sampling on
 // premultiplied colour, so transparent neighbours do not darken the edges. Returns the picture
-// of its bounding box, whose centre is the quad's centre.
+// of its bounding box, whose centre is the quad's centre; with a `window` (upright pictures), only
+// that part of the box, pixel for pixel as it would be in the whole.
 SurfacePtr transformPicture(SDL_Surface* src, int w, int h, float degrees, bool flip, int cropW,
-                            SDL_Color tint) {
+                            SDL_Color tint, const SDL_Rect* window = nullptr) {
     const float rad = degrees * 3.14159265358979f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
     const int bw = static_cast<int>(std::ceil(std::abs(w * cs) + std::abs(h * sn))) + (degrees != 0 ? 2 : 0);
     const int bh = static_cast<int>(std::ceil(std::abs(w * sn) + std::abs(h * cs))) + (degrees != 0 ? 2 : 0);
-    SurfacePtr out = newSurface(std::max(1, bw), std::max(1, bh));
+    const int wx = window ? window->x : 0, wy = window ? window->y : 0;
+    SurfacePtr out = window ? newSurface(window->w, window->h) : newSurface(std::max(1, bw), std::max(1, bh));
     if (!out) return out;
     const float ox = -bw / 2.0f, oy = -bh / 2.0f;
     const float tr = tint.r / 255.0f, tg = tint.g / 255.0f, tb = tint.b / 255.0f, ta = tint.a / 255.0f;
@@ -357,15 +363,17 @@ SurfacePtr transformPicture(SDL_Surface* src, int w, int h, float degrees, bool 
         acc[2] += (v & 255) * a;
         acc[3] += a;
     };
-    for (int j = 0; j < bh; ++j) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + j * out->pitch);
-        for (int i = 0; i < bw; ++i) {
+    for (int oj = 0; oj < out->h; ++oj) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + oj * out->pitch);
+        const int j = oj + wy;
+        for (int oi = 0; oi < out->w; ++oi) {
+            const int i = oi + wx;
             // Back from the screen to the upright quad, then into the picture.
             const float px = i + 0.5f + ox, py = j + 0.5f + oy;
             float qx = px * cs + py * sn + w / 2.0f;
             const float qy = -px * sn + py * cs + h / 2.0f;
             if (qx < -1 || qy < -1 || qx > w + 1 || qy > h + 1 || qx >= cropW) {
-                row[i] = 0;
+                row[oi] = 0;
                 continue;
             }
             if (flip) qx = w - qx;
@@ -379,14 +387,14 @@ SurfacePtr transformPicture(SDL_Surface* src, int w, int h, float degrees, bool 
             texel(x0 + 1, y0 + 1, acc, fx * fy);
             const float a = acc[3] * ta;
             if (a <= 0.5f / 255) {
-                row[i] = 0;
+                row[oi] = 0;
                 continue;
             }
             const float inv = 1.0f / acc[3];
-            row[i] = static_cast<uint32_t>(byte(a)) << 24 |
-                     static_cast<uint32_t>(byte(acc[0] * inv * tr / 255)) << 16 |
-                     static_cast<uint32_t>(byte(acc[1] * inv * tg / 255)) << 8 |
-                     byte(acc[2] * inv * tb / 255);
+            row[oi] = static_cast<uint32_t>(byte(a)) << 24 |
+                      static_cast<uint32_t>(byte(acc[0] * inv * tr / 255)) << 16 |
+                      static_cast<uint32_t>(byte(acc[1] * inv * tg / 255)) << 8 |
+                      byte(acc[2] * inv * tb / 255);
         }
     }
     SDL_UnlockSurface(src);
@@ -406,7 +414,9 @@ size_t DrawListRenderer::VariantHash::operator()(const VariantKey& k) const {
     uint64_t h = k.id * 0x9E3779B97F4A7C15ull;
     for (uint64_t v :
          {static_cast<uint64_t>(k.w), static_cast<uint64_t>(k.h), static_cast<uint64_t>(k.quarterDegrees),
-          static_cast<uint64_t>(k.cropW), static_cast<uint64_t>(k.flip), static_cast<uint64_t>(k.tint)})
+          static_cast<uint64_t>(k.cropW), static_cast<uint64_t>(k.flip), static_cast<uint64_t>(k.tint),
+          static_cast<uint64_t>(k.winX) << 32 | static_cast<uint32_t>(k.winY),
+          static_cast<uint64_t>(k.winW) << 32 | static_cast<uint32_t>(k.winH)})
         h = (h ^ v) * 0x100000001B3ull;
     return static_cast<size_t>(h ^ (h >> 29));
 }
@@ -433,7 +443,14 @@ bool sameLook(const Sprite& a, const Sprite& b) {
 }
 }  // namespace
 
-DrawListRenderer::Picture* DrawListRenderer::svgPicture(const Sprite* s, int w, int h) {
+size_t DrawListRenderer::rasterHelpers() {
+    // Leaves a core to the rest of the machine where there are few.
+    static const size_t n =
+        std::min<size_t>(kRasterHelpers, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    return n;
+}
+
+DrawListRenderer::SpriteTex& DrawListRenderer::svgEntry(const Sprite* s) {
     auto it = sprites_.find(s);
     if (it != sprites_.end() && !sameLook(it->second.look, *s)) {
         sprites_.erase(it);
@@ -443,14 +460,29 @@ DrawListRenderer::Picture* DrawListRenderer::svgPicture(const Sprite* s, int w, 
         it = sprites_.emplace(s, SpriteTex{}).first;
         it->second.look = *s;
     }
-    SpriteTex& e = it->second;
-    // Soft drawings (walls, glows) may be kept at a lower resolution and scaled up when drawn.
-    const float k = std::clamp(s->detail, 0.1f, 1.0f);
-    const int rw = std::clamp(static_cast<int>(std::lround(w * k)), 1, 4096);
-    const int rh = std::clamp(static_cast<int>(std::lround(h * k)), 1, 4096);
-    // A raster near the size asked for serves: a pulsing glow must not be redrawn every frame.
-    // Only one clearly too small for it (a close-up) makes a new one. One at least as large is
-    // taken first, so a zoom shrinks a sharp picture instead of blowing up a soft one.
+    return it->second;
+}
+
+namespace {
+
+// The raster size of an SVG sprite shown at w x h. Soft drawings (walls, glows) may be kept at a
+// lower resolution and scaled up when drawn.
+void svgRasterSize(const Sprite& s, int w, int h, int& rw, int& rh) {
+    const float k = std::clamp(s.detail, 0.1f, 1.0f);
+    rw = std::clamp(static_cast<int>(std::lround(w * k)), 1, 4096);
+    rh = std::clamp(static_cast<int>(std::lround(h * k)), 1, 4096);
+}
+
+// Whether a raster of pw x ph serves a raster asked for at rw x rh: a pulsing glow must not be
+// redrawn every frame; only one clearly too small for it (a close-up) makes a new one.
+bool servesNear(int pw, int ph, int rw, int rh) {
+    return pw >= rw * 0.9f && pw <= rw * 1.6f && ph >= rh * 0.9f && ph <= rh * 1.6f;
+}
+
+}  // namespace
+
+DrawListRenderer::Picture* DrawListRenderer::findSvg(SpriteTex& e, int rw, int rh, bool& found) {
+    found = true;
     Picture* best = nullptr;
     auto better = [&](const Picture& p) {
         if (!best) return true;
@@ -459,17 +491,28 @@ DrawListRenderer::Picture* DrawListRenderer::svgPicture(const Sprite* s, int w, 
         return up ? p.w < best->w : p.w > best->w;
     };
     for (auto& p : e.sizes) {
-        if (p->w == rw && p->h == rh) return p->surf || p->tex ? p.get() : nullptr;
-        if (p->w >= rw * 0.9f && p->w <= rw * 1.6f && p->h >= rh * 0.9f && p->h <= rh * 1.6f && better(*p))
-            best = p.get();
+        if (p->w == rw && p->h == rh) {
+            p->lastUsed = frame_;
+            return p->surf || p->tex ? p.get() : nullptr;
+        }
+        if (servesNear(p->w, p->h, rw, rh) && better(*p)) best = p.get();
     }
-    if (best) return best->surf || best->tex ? best : nullptr;
+    if (best) {
+        best->lastUsed = frame_;
+        return best->surf || best->tex ? best : nullptr;
+    }
+    found = false;
+    return nullptr;
+}
+
+DrawListRenderer::Picture* DrawListRenderer::addSvg(SpriteTex& e, const Sprite* s, SurfacePtr surf,
+                                                    const std::string& error) {
     if (e.sizes.size() >= 8) e.sizes.erase(e.sizes.begin());  // the oldest size goes
-    std::string error;
-    SurfacePtr surf = rasterizeSvg(*s, rw, rh, error);
     if (!error.empty() && log_ && !e.failed) log_("sprite " + s->name + ": " + error);
     if (!error.empty()) e.failed = true;
     auto pic = std::make_unique<Picture>();
+    pic->lastUsed = frame_;
+    checkPictures_ = true;
     ++svgRasters_;
     if (surf) {
         pic->w = surf->w;
@@ -483,12 +526,124 @@ DrawListRenderer::Picture* DrawListRenderer::svgPicture(const Sprite* s, int w, 
     return p->surf ? p : nullptr;
 }
 
+DrawListRenderer::Picture* DrawListRenderer::svgPicture(const Sprite* s, int w, int h) {
+    SpriteTex& e = svgEntry(s);
+    int rw = 0, rh = 0;
+    svgRasterSize(*s, w, h, rw, rh);
+    bool found = false;
+    if (Picture* p = findSvg(e, rw, rh, found); found) return p;
+    std::string error;
+    SurfacePtr surf = rasterizeSvg(*s, rw, rh, error);
+    return addSvg(e, s, std::move(surf), error);
+}
+
 void DrawListRenderer::prepare(const std::vector<SpriteUse>& uses) {
+    struct Job {
+        const Sprite* sprite;
+        int rw, rh;
+        SurfacePtr surf;
+        std::string error;
+    };
+    std::vector<Job> jobs;
     for (const SpriteUse& u : uses) {
         if (!u.sprite || u.sprite->shape != Sprite::Shape::Svg) continue;
         const int w = static_cast<int>(std::lround(u.size.x)), h = static_cast<int>(std::lround(u.size.y));
         if (w <= 0 || h <= 0 || w > 4096 || h > 4096) continue;
-        if (Picture* p = svgPicture(u.sprite, w, h); p && !softwareTarget_) ensureTexture(*p);
+        int rw = 0, rh = 0;
+        svgRasterSize(*u.sprite, w, h, rw, rh);
+        bool found = false;
+        if (Picture* p = findSvg(svgEntry(u.sprite), rw, rh, found); found) {
+            if (p && !softwareTarget_) ensureTexture(*p);
+            continue;
+        }
+        // One raster of a sprite serves its other sizes near it, as it would drawn one by one.
+        const bool served = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
+            return j.sprite == u.sprite && ((j.rw == rw && j.rh == rh) || servesNear(j.rw, j.rh, rw, rh));
+        });
+        if (!served) jobs.push_back({u.sprite, rw, rh, nullptr, {}});
+    }
+    if (jobs.empty()) return;
+    // The drawings are rasterised side by side, each on its own, the largest first so that the
+    // threads finish together; the pictures join the cache here, on the drawing thread.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return static_cast<int64_t>(a.rw) * a.rh > static_cast<int64_t>(b.rw) * b.rh;
+    });
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
+            jobs[i].surf = rasterizeSvg(*jobs[i].sprite, jobs[i].rw, jobs[i].rh, jobs[i].error);
+    };
+    const size_t helpers = std::min(jobs.size() - 1, rasterHelpers());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones there (and this one) do the rest
+        }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    for (Job& j : jobs) {
+        Picture* p = addSvg(svgEntry(j.sprite), j.sprite, std::move(j.surf), j.error);
+        if (p && !softwareTarget_) ensureTexture(*p);
+    }
+}
+
+void DrawListRenderer::want(const std::vector<SpriteUse>& uses) {
+    wanted_.clear();
+    for (const SpriteUse& u : uses)
+        if (u.sprite) wanted_.insert(u.sprite);
+    checkPictures_ = true;
+}
+
+size_t DrawListRenderer::pictureBytes() const {
+    size_t bytes = 0;
+    for (const auto& [sprite, e] : sprites_)
+        for (const auto& p : e.sizes) bytes += static_cast<size_t>(p->w) * static_cast<size_t>(p->h) * 4;
+    return bytes;
+}
+
+void DrawListRenderer::evictPictures() {
+    if (!checkPictures_ && frame_ % 60 != 0) return;
+    checkPictures_ = false;
+    size_t bytes = pictureBytes();
+    if (bytes <= pictureBudget_) return;
+    // A picture drawn in the last second stays whatever the budget says: it is on the screen, or
+    // was a moment ago (a fade, a room being left).
+    constexpr uint64_t kRecentFrames = 60;
+    struct Candidate {
+        uint64_t lastUsed;
+        const Sprite* sprite;
+        const Picture* picture;
+    };
+    std::vector<Candidate> old;
+    for (auto& [sprite, e] : sprites_) {
+        if (wanted_.count(sprite)) continue;
+        for (const auto& p : e.sizes)
+            if (p->lastUsed + kRecentFrames < frame_) old.push_back({p->lastUsed, sprite, p.get()});
+    }
+    std::sort(old.begin(), old.end(),
+              [](const Candidate& a, const Candidate& b) { return a.lastUsed < b.lastUsed; });
+    std::unordered_set<uint64_t> gone;
+    for (const Candidate& c : old) {
+        if (bytes <= pictureBudget_ * 3 / 4) break;
+        auto& sizes = sprites_[c.sprite].sizes;
+        auto it =
+            std::find_if(sizes.begin(), sizes.end(), [&](const auto& p) { return p.get() == c.picture; });
+        if (it == sizes.end()) continue;
+        bytes -= static_cast<size_t>((*it)->w) * static_cast<size_t>((*it)->h) * 4;
+        if ((*it)->id) gone.insert((*it)->id);
+        sizes.erase(it);
+    }
+    // Their copies as drawn on the software target go with them.
+    for (auto it = variants_.begin(); it != variants_.end();) {
+        if (gone.count(it->first.id)) {
+            variantPixels_ -= static_cast<size_t>(it->second.surf->w) * it->second.surf->h;
+            it = variants_.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
@@ -653,6 +808,7 @@ void DrawListRenderer::draw(const DrawList& frame) {
     if (target_) SDL_SetClipRect(target_, nullptr);
     evictTexts();
     evictVariants();
+    evictPictures();
 }
 
 void DrawListRenderer::beginDirect(const DrawCmd& c) {
@@ -684,6 +840,27 @@ bool DrawListRenderer::blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box) {
     // Upright pictures keep one copy whatever their fill (a bar filling up); turned ones are cut
     // before turning.
     const int cropW = turn == 0 || fill >= 1 ? w : static_cast<int>(std::lround(w * fill));
+    // Where an upright copy lands on whole pixels, and the part of it that can be seen there: a wall
+    // or a floor wider than the view keeps a copy of what the view shows, not of all of it.
+    const int left = static_cast<int>(std::lround(box.x + box.w / 2 - w / 2.0f));
+    const int top = static_cast<int>(std::lround(box.y + box.h / 2 - h / 2.0f));
+    SDL_Rect window{0, 0, w, h};
+    if (turn == 0 && fill >= 1) {
+        int x0 = 0, y0 = 0, x1 = target_->w, y1 = target_->h;
+        if (c.clipped) {
+            x0 = std::max(x0, static_cast<int>(std::floor(c.clip.x)));
+            y0 = std::max(y0, static_cast<int>(std::floor(c.clip.y)));
+            x1 = std::min(x1, static_cast<int>(std::ceil(c.clip.x + c.clip.w)));
+            y1 = std::min(y1, static_cast<int>(std::ceil(c.clip.y + c.clip.h)));
+        }
+        x0 = std::max(x0, left) - left;
+        y0 = std::max(y0, top) - top;
+        x1 = std::min(x1, left + w) - left;
+        y1 = std::min(y1, top + h) - top;
+        if (x1 <= x0 || y1 <= y0) return true;  // nothing of it on the screen
+        window = {x0, y0, x1 - x0, y1 - y0};
+    }
+    const bool whole = window.x == 0 && window.y == 0 && window.w == w && window.h == h;
     const VariantKey key{p.id,
                          w,
                          h,
@@ -691,7 +868,11 @@ bool DrawListRenderer::blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box) {
                          cropW,
                          c.flipX,
                          static_cast<uint32_t>(t.r) << 24 | static_cast<uint32_t>(t.g) << 16 |
-                             static_cast<uint32_t>(t.b) << 8 | t.a};
+                             static_cast<uint32_t>(t.b) << 8 | t.a,
+                         window.x,
+                         window.y,
+                         window.w,
+                         window.h};
     auto it = variants_.find(key);
     // A large picture that changed its size within the last half second is zooming: a scaled copy
     // of it would serve a frame or two. It is scaled as it is drawn until it rests at one size.
@@ -707,8 +888,20 @@ bool DrawListRenderer::blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box) {
     if (it == variants_.end()) {
         Variant v;
         const bool same = turn == 0 && w == p.w && h == p.h && !c.flipX && key.tint == 0xFFFFFFFFu;
-        v.surf = same ? SurfacePtr(SDL_DuplicateSurface(p.surf.get()))
-                      : transformPicture(p.surf.get(), w, h, turn / 4.0f, c.flipX, cropW, t);
+        if (same && whole) {
+            v.surf.reset(SDL_DuplicateSurface(p.surf.get()));
+        } else if (same) {
+            // The seen part copied as it is.
+            v.surf = newSurface(window.w, window.h);
+            SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+            SDL_GetSurfaceBlendMode(p.surf.get(), &mode);
+            SDL_SetSurfaceBlendMode(p.surf.get(), SDL_BLENDMODE_NONE);
+            if (v.surf) SDL_BlitSurface(p.surf.get(), &window, v.surf.get(), nullptr);
+            SDL_SetSurfaceBlendMode(p.surf.get(), mode);
+        } else {
+            v.surf = transformPicture(p.surf.get(), w, h, turn / 4.0f, c.flipX, cropW, t,
+                                      whole ? nullptr : &window);
+        }
         if (!v.surf) return false;
         const bool opaque = (same && p.opaque) || allOpaque(v.surf.get());
         SDL_SetSurfaceBlendMode(v.surf.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -721,9 +914,11 @@ bool DrawListRenderer::blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box) {
     Variant& v = it->second;
     v.lastUsed = frame_;
     beginDirect(c);
-    // The copy's centre on the quad's centre, on whole pixels: an upright one lands on its box.
+    // The copy's centre on the quad's centre, on whole pixels: an upright one lands on its box (the
+    // part seen, where that part is).
     SDL_Rect dst{static_cast<int>(std::lround(box.x + box.w / 2 - v.surf->w / 2.0f)),
                  static_cast<int>(std::lround(box.y + box.h / 2 - v.surf->h / 2.0f)), v.surf->w, v.surf->h};
+    if (!whole) dst = {left + window.x, top + window.y, window.w, window.h};
     if (turn == 0 && fill < 1) {
         const int fw = static_cast<int>(std::lround(w * fill));
         if (fw <= 0) return true;

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/backend.h"
@@ -88,6 +89,16 @@ class DrawListRenderer {
     // Rasterises the SVG sprites at the sizes they will be shown, ahead of the frames that show
     // them (a scene load); other sprites are drawn on first use as before.
     void prepare(const std::vector<SpriteUse>& uses);
+    // The SVG sprites the game may show soon (a room and its neighbours): their pictures are kept.
+    // Past kPictureBudgetBytes, the pictures of other sprites that have not been drawn for a while
+    // go, the longest unseen first, and are drawn again should they come back.
+    void want(const std::vector<SpriteUse>& uses);
+    static constexpr size_t kPictureBudgetBytes = 16u << 20;
+    // Threads beside the drawing one that rasterise a batch of drawings being got ready.
+    static constexpr size_t kRasterHelpers = 5;
+    size_t pictureBytes() const;
+    void setPictureBudget(size_t bytes) { pictureBudget_ = bytes; }  // tests
+    size_t variantPixels() const { return variantPixels_; }
 
     size_t spriteTextures() const { return sprites_.size(); }
     size_t svgRasters() const { return svgRasters_; }
@@ -108,6 +119,7 @@ class DrawListRenderer {
         // instead of copied anew each time.
         int drawnW = 0, drawnH = 0;
         uint64_t resizedFrame = 0;
+        uint64_t lastUsed = 0;  // the frame that last drew it (or made it)
     };
     struct SpriteTex : Picture {
         // What it was drawn from: a definition freed and another made at the same address (new
@@ -126,6 +138,7 @@ class DrawListRenderer {
         int w, h, quarterDegrees, cropW;
         bool flip;
         uint32_t tint;
+        int winX, winY, winW, winH;  // the part of the w x h box kept (upright pictures)
         bool operator==(const VariantKey&) const = default;
     };
     struct VariantHash {
@@ -142,6 +155,11 @@ class DrawListRenderer {
     };
 
     SpriteTex* spriteTexture(const Sprite* s);
+    SpriteTex& svgEntry(const Sprite* s);
+    static size_t rasterHelpers();
+    // The cached raster that serves rw x rh (`found`: there is one, even a failed one), or none.
+    Picture* findSvg(SpriteTex& e, int rw, int rh, bool& found);
+    Picture* addSvg(SpriteTex& e, const Sprite* s, SurfacePtr surf, const std::string& error);
     Picture* svgPicture(const Sprite* s, int w, int h);
     TextTex* textTexture(const std::string& text, int px, int wrap, int align, const std::string& font = {});
     bool ensureTexture(Picture& p);
@@ -159,6 +177,7 @@ class DrawListRenderer {
     void queued() { pending_ = true; }
     void evictTexts();
     void evictVariants();
+    void evictPictures();
 
     SDL_Renderer* r_;
     Fonts* fonts_;
@@ -168,6 +187,9 @@ class DrawListRenderer {
     std::unordered_map<const Sprite*, SpriteTex> sprites_;
     std::unordered_map<std::string, TextTex> texts_;
     std::unordered_map<VariantKey, Variant, VariantHash> variants_;
+    std::unordered_set<const Sprite*> wanted_;
+    size_t pictureBudget_ = kPictureBudgetBytes;
+    bool checkPictures_ = false;  // look at the budget after this frame
     size_t variantPixels_ = 0;
     std::unordered_map<uint64_t, ZoomCopy> zoomCopies_;  // by picture id
     std::vector<SDL_Vertex> verts_;
