@@ -80,8 +80,11 @@ TEST_P(GateOrder, FourCandlesInAnyOrderOpenTheGateAndOnlyThenDoesItTakeTheBaby) 
             EXPECT_TRUE(g.held("reborn_baby"));
         }
         const auto [candle, at] = steps[n];
+        const size_t sets = g.clip("puzzle_red_candle_set");
         g.setCandle(kCandles[static_cast<size_t>(candle)], at);
         EXPECT_TRUE(g.standing(at));
+        // Every candle is heard going into its iron holder.
+        EXPECT_EQ(g.clip("puzzle_red_candle_set"), sets + 1);
         EXPECT_EQ(g.record()->EVILGATE_SHELL_RED_CANDLE_ID->at(static_cast<size_t>(at)),
                   kCandles[static_cast<size_t>(candle)]);
         EXPECT_TRUE(g.used(kCandles[static_cast<size_t>(candle)]));
@@ -191,6 +194,7 @@ TEST(EvilGate, TheCandlesStandAgainAfterARestartEachUsedAgainAsItIsSetBack) {
     g.setCandle("r6_candle_red", 0);
     g.restart();
     const size_t uses = g.count("item", "\"action\":\"use\"");
+    const size_t sets = g.clip("puzzle_red_candle_set");
     g.go(ROOM::room_evil_gate);
     EXPECT_TRUE(g.standing(0));
     EXPECT_TRUE(g.standing(2));
@@ -199,6 +203,7 @@ TEST(EvilGate, TheCandlesStandAgainAfterARestartEachUsedAgainAsItIsSetBack) {
     EXPECT_EQ(g.shell(0).RED_CANDLE()->strId, "r6_candle_red");
     EXPECT_EQ(g.shell(2).RED_CANDLE()->strId, "reborn_candle_red");
     EXPECT_EQ(g.count("item", "\"action\":\"use\""), uses + 2);
+    EXPECT_EQ(g.clip("puzzle_red_candle_set"), sets + 2);
     EXPECT_FALSE(g.held("r6_candle_red"));
     EXPECT_TRUE(g.held("r7_candle_red"));
     // A restored candle comes out like any other.
