@@ -156,6 +156,40 @@ TEST(EvilGate, AHolderTakesOnlyRedCandlesAndGivesItsCandleBackWhileTheGateIsShor
     EXPECT_FALSE(g.held("r8_candle_red"));
 }
 
+// A tap that changes nothing at the gate is heard refusing: the gate short of candles, an empty
+// holder without a red candle to set, a holder once all four stand. A tap that does something is not.
+TEST(EvilGate, ATapThatChangesNothingIsHeardRefused) {
+    struct Tap {
+        const char* selected;  // "" for nothing
+        int holder;            // -1 for the gate itself
+        bool refused;
+    };
+    const std::vector<Tap> taps = {
+        {"", -1, true},
+        {"reborn_baby", -1, true},
+        {"", 0, true},
+        {"reborn_baby", 0, true},
+        {"r6_candle_red", 0, false},
+        {"", 0, false},  // gives the candle back
+        {"r6_candle_red", 0, false},
+        {"r7_candle_red", 1, false},
+        {"r8_candle_red", 2, false},
+        {"reborn_candle_red", 3, false},
+        {"", 3, true},
+        {"", -1, false},  // opens the gate
+    };
+    Gate g;
+    g.arrive();
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(std::string(t.selected) + " on " + (t.holder < 0 ? "the gate" : g.holder(t.holder)));
+        g.select(t.selected);
+        const size_t before = g.clip("room_touch_locked");
+        g.tap(t.holder < 0 ? kGate : g.holder(t.holder));
+        EXPECT_EQ(g.clip("room_touch_locked"), before + (t.refused ? 1u : 0u));
+    }
+    EXPECT_TRUE(g.gateOpen());
+}
+
 TEST(EvilGate, TheFilmHidesTheDisplayUntilItsEndCallsActiveUiThenTheAltarHoldsTheKey) {
     Gate g;
     g.arrive();

@@ -171,6 +171,42 @@ TEST_F(MachineTest, AnItemThatFitsNoTouchedPartStaysSelected) {
     for (const Part& p : kBottles) EXPECT_FALSE(g.active(kMachine + "/" + p.place + "/Full")) << p.place;
 }
 
+// Every tap on the machine is answered: a part that goes in, the lever that moves, or the refusal
+// heard when nothing fits where it was touched.
+TEST_F(MachineTest, ATapThatPutsNothingInIsHeardRefused) {
+    struct Tap {
+        const char* selected;  // "" for nothing
+        const char* place;     // below the machine; "" for the machine itself
+        bool refused;
+    };
+    const std::vector<Tap> taps = {
+        {"", "GearBiggest", true},
+        {"", "", true},
+        {"r1_gear_smallest", "GearBiggest", true},
+        {"r8_crown", "", true},
+        {"r6_gem_red", "BottleEye", true},
+        {"", "Lever", false},
+        {"r6_gem_red", "Lever", false},
+        {"r2_gear_biggest", "GearBiggest", false},
+        {"r6_bottle_eye", "BottleEye", false},
+        {"", "BottleEye", true},
+    };
+    enterRoom();
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(std::string(t.selected) + " on " + (*t.place ? t.place : "the machine"));
+        if (*t.selected)
+            select(t.selected);
+        else
+            inventory().CURRENT_ITEM_TO_USE(nullptr);
+        const size_t before = g.clip("room_touch_locked");
+        g.tap(*t.place ? kMachine + "/" + t.place : kMachine);
+        EXPECT_EQ(g.clip("room_touch_locked"), before + (t.refused ? 1u : 0u));
+        g.seconds(0.7);
+    }
+    EXPECT_TRUE(used("r2_gear_biggest"));
+    EXPECT_TRUE(used("r6_bottle_eye"));
+}
+
 TEST_F(MachineTest, TheLeverBeforeEverythingIsInStopsAgainAndAfterTheStartNoLongerMoves) {
     enterRoom();
     EXPECT_EQ(leverAt(), end("LeverOff"));

@@ -27,6 +27,7 @@ const std::vector<std::string> kCandles = {"r3_candle_long", "r2_candle_short", 
                                            "r5_candle_long", "r6_candle_short", "r7_candle_long"};
 const char* kSetSound = "puzzle_candle_set";
 const char* kCrackSound = "prop_mirror_crack";
+const char* kRefuseSound = "room_touch_locked";
 
 // The house with the helpers of these tests; a table of arrangements builds one per case.
 struct MirrorHouse {
@@ -162,14 +163,22 @@ TEST_F(MirrorTest, AFullHolderGivesItsCandleBackAndTakesNoOtherWithTheSameTap) {
     EXPECT_TRUE(held("r2_candle_short"));
     EXPECT_EQ(inventory().CURRENT_ITEM_TO_USE(), inventory().GetCollectItemData("r2_candle_short"));
 
+    const size_t refused = g.clip(kRefuseSound);
     g.tap(holder(0));
     EXPECT_EQ(shows(0, false), "short");
     EXPECT_EQ(saved()[0], "r2_candle_short");
     EXPECT_FALSE(held("r2_candle_short"));
+    EXPECT_EQ(g.clip(kRefuseSound), refused);
 
-    // What is no candle, and a tap beside the holders, change nothing.
+    // What is no candle, and a tap beside the holders, change nothing; an empty holder with no
+    // candle to take is heard refusing, the selected item or none.
     select("r1_key_cabinet");
     g.tap(holder(1));
+    EXPECT_EQ(g.clip(kRefuseSound), refused + 1);
+    inventory().CURRENT_ITEM_TO_USE(nullptr);
+    g.tap(holder(1));
+    EXPECT_EQ(g.clip(kRefuseSound), refused + 2);
+    select("r1_key_cabinet");
     tapAt(kPuzzle + "/Mirror", {0, 1.0f});
     EXPECT_EQ(shows(1, false), "");
     EXPECT_TRUE(held("r1_key_cabinet"));

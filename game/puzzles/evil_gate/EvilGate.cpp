@@ -20,6 +20,7 @@ HH_COMPONENT(EvilGate) {
     c.field("ListRedCandleToAdd", &EvilGate::ListRedCandleToAdd, eng::Required);
     c.field("thisPlayableDirector", &EvilGate::thisPlayableDirector, eng::Required);
     c.field("thisAltar", &EvilGate::thisAltar);
+    c.field("auTouching", &EvilGate::auTouching);
     c.op("Finish", &EvilGate::Finish);
     c.op("ActiveUI", &EvilGate::ActiveUI);
     c.check([](const EvilGate& self, eng::Checks& k) {
@@ -127,7 +128,11 @@ void EvilGate::Tap(eng::Vec2 screen) {
     if (!hit) return;
     if (hit == objBodyGate.get()) {
         UnitCabinet* gate = thisUnitCabinet.get();
-        if (!gate || !isFullCandle()) return;
+        if (!gate) return;
+        if (!isFullCandle()) {
+            feedback::PlayClip(auTouching);
+            return;
+        }
         if (!gate->isOpenning()) {
             gate->Open(true, true);
             ShowBaby(isShowingBabyIcon());
@@ -147,14 +152,22 @@ void EvilGate::Tap(eng::Vec2 screen) {
         return;
     }
     ShellRedCandle* shell = ClickShell(hit);
+    if (!shell) return;
     // Four candles standing stay: the gate is ready.
-    if (!shell || isFullCandle()) return;
+    if (isFullCandle()) {
+        feedback::PlayClip(auTouching);
+        return;
+    }
     if (shell->RED_CANDLE()) {
         shell->RED_CANDLE(nullptr);
         return;
     }
     CollectedItem* selected = TheCollectedItemManager::SelectedItem();
-    if (selected && isCorrectCandleToAdd(selected)) shell->RED_CANDLE(selected);
+    if (selected && isCorrectCandleToAdd(selected)) {
+        shell->RED_CANDLE(selected);
+        return;
+    }
+    feedback::PlayClip(auTouching);
 }
 
 void EvilGate::Finish() {

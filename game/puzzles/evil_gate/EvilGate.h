@@ -31,6 +31,9 @@ class EvilGate : public eng::Component {
     eng::Ref<Film> thisPlayableDirector;
     // The altar the film's end opens (may be empty): a game that ended during the film finds it open.
     eng::Ref<UnitCabinet> thisAltar;
+    // Heard when a tap changes nothing: the gate short of candles, an empty holder without a red
+    // candle to set, a holder of the full gate.
+    const eng::AudioClip* auTouching = nullptr;
 
     bool isFinish() const;
     void isFinish(bool value);

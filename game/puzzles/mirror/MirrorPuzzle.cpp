@@ -6,6 +6,7 @@
 #include "engine/checks.h"
 #include "engine/input.h"
 #include "game/data/TheDataManager.h"
+#include "game/feedback/GameFeedback.h"
 #include "game/inventory/CollectedItem.h"
 #include "game/inventory/TheCollectedItemManager.h"
 #include "game/props/Film.h"
@@ -70,6 +71,7 @@ HH_COMPONENT(MirrorPuzzle) {
     c.field("thisFilm", &MirrorPuzzle::thisFilm);
     c.field("GoToRoom", &MirrorPuzzle::GoToRoom, eng::Required);
     c.field("thisCamera", &MirrorPuzzle::thisCamera, eng::Required);
+    c.field("auTouching", &MirrorPuzzle::auTouching);
     c.field("LIST_SHORT_CANLDE_CANBE_ADD", &MirrorPuzzle::LIST_SHORT_CANLDE_CANBE_ADD, eng::Required);
     c.field("LIST_LONG_CANLDE_CANBE_ADD", &MirrorPuzzle::LIST_LONG_CANLDE_CANBE_ADD, eng::Required);
     c.field("LIST_SHELL", &MirrorPuzzle::LIST_SHELL, eng::Required);
@@ -260,5 +262,7 @@ void MirrorPuzzle::OnTap(eng::GameObject* hit) {
     if (selected && isContaint(selected)) {
         shell->CANDLE(selected);
         Check();
+        return;
     }
+    feedback::PlayClip(auTouching);
 }

@@ -48,6 +48,8 @@ class MirrorPuzzle : public eng::Component {
     eng::Ref<Room> GoToRoom;
     eng::Ref<eng::Camera> thisCamera;
     RaycastClicker thisRaycastClicker;
+    // Heard when a tap on an empty holder has no candle to set (nothing or another item selected).
+    const eng::AudioClip* auTouching = nullptr;
     // The items that count as short and as long candles, compared by id.
     std::vector<eng::Ref<CollectedItem>> LIST_SHORT_CANLDE_CANBE_ADD;
     std::vector<eng::Ref<CollectedItem>> LIST_LONG_CANLDE_CANBE_ADD;

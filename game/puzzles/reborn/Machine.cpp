@@ -37,6 +37,7 @@ HH_COMPONENT(Machine) {
     c.field("tlFilm", &Machine::tlFilm, eng::Required);
     c.field("objBubbleStatus1", &Machine::objBubbleStatus1);
     c.field("objBubbleStatus2", &Machine::objBubbleStatus2);
+    c.field("auTouching", &Machine::auTouching);
     c.op("StartMachine", &Machine::StartMachine);
     c.op("StopMachine", &Machine::StopMachine);
     c.op("PlayFilm", &Machine::PlayFilm);
@@ -139,12 +140,16 @@ void Machine::TouchMe() {
     eng::GameObject* o = thisRaycastClicker.GetObjCollider(eng::Camera::main(), at.x, at.y);
     if (!o) return;
     MoveObject* lever = thisButtonStart.get();
-    if (lever && o == lever->gameObject() && !isPlaying) {
+    const bool pulled = lever && o == lever->gameObject() && !isPlaying;
+    if (pulled) {
         lever->Move();
         Invoke("StartMachine", kStartDelay);
     }
     CollectedItem* s = TheCollectedItemManager::SelectedItem();
-    if (!s) return;
+    if (!s) {
+        if (!pulled) feedback::PlayClip(auTouching);
+        return;
+    }
     for (size_t i = 0; i < kGears; ++i) {
         Gear* g = GearAt(i);
         if (g && o == g->gameObject() && g->isCorrect(s)) {
@@ -176,6 +181,7 @@ void Machine::TouchMe() {
         }
     }
     // Nothing fits there: the item stays selected.
+    if (!pulled) feedback::PlayClip(auTouching);
 }
 
 void Machine::StartMachine() {

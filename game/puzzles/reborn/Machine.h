@@ -39,6 +39,8 @@ class Machine : public Item {
     eng::Ref<eng::GameObject> objBubbleStatus1;
     eng::Ref<eng::GameObject> objBubbleStatus2;
     RaycastClicker thisRaycastClicker;
+    // Heard when a tap on the machine puts nothing in and pulls no lever.
+    const eng::AudioClip* auTouching = nullptr;
 
     // Every gear and bottle in place and the crown on.
     bool isReadyToStart() const;
