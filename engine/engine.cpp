@@ -311,11 +311,12 @@ void Engine::tick() {
         // Steps may start and stop sequences anywhere: walk a copy.
         const std::vector<Component*> seqs = sequencers_.snapshot();
         for (Component* c : seqs) {
-            if (!c->alive() || c->destroying_ || !c->sequences_) continue;
-            c->sequences_->stepAll();
+            if (!c->alive() || c->destroying_ || !c->sequenceSet()) continue;
+            c->sequenceSet()->stepAll();
         }
         for (Component* c : seqs)
-            if (sequencers_.contains(c) && (!c->alive() || !c->sequences_ || c->sequences_->size() == 0))
+            if (sequencers_.contains(c) &&
+                (!c->alive() || !c->sequenceSet() || c->sequenceSet()->size() == 0))
                 sequencers_.remove(c);
     }
     runScheduled();
@@ -423,18 +424,18 @@ void Engine::processInput() {
 void Engine::schedule(Scheduled s) {
     Component* owner = s.owner;
     scheduled_.push_back(std::move(s));
-    if (owner) owner->invokes_.push_back(&scheduled_.back());
+    if (owner) owner->extras().invokes.push_back(&scheduled_.back());
 }
 
 void Engine::cancelScheduled(const Component* owner, const std::string* name) {
-    if (!owner) return;
-    for (Scheduled* s : owner->invokes_)
+    if (!owner || !owner->extras_) return;
+    for (Scheduled* s : owner->extras_->invokes)
         if (!name || s->name == *name) s->cancelled = true;
 }
 
 bool Engine::isScheduled(const Component* owner, const std::string& name) const {
-    if (!owner) return false;
-    for (const Scheduled* s : owner->invokes_)
+    if (!owner || !owner->extras_) return false;
+    for (const Scheduled* s : owner->extras_->invokes)
         if (s->name == name && !s->cancelled && *s->life) return true;
     return false;
 }
@@ -466,7 +467,7 @@ void Engine::runScheduled() {
             continue;
         }
         // A living owner lets go of it; a removed one took its list with it.
-        if (*it->life && it->owner) std::erase(it->owner->invokes_, &*it);
+        if (*it->life && it->owner && it->owner->extras_) std::erase(it->owner->extras_->invokes, &*it);
         it = scheduled_.erase(it);
     }
 }

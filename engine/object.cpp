@@ -31,14 +31,15 @@ void Component::setEnabled(bool on) {
 }
 
 void Component::ReleaseOnDisable(std::function<void()> release) {
-    if (release) disableReleases_.push_back(std::move(release));
+    if (release) extras().disableReleases.push_back(std::move(release));
 }
 
 void Component::RunDisableReleases() {
     // A release may ask for another one (a handler that subscribes again): that waits for the next
     // disabling.
-    std::vector<std::function<void()>> due = std::move(disableReleases_);
-    disableReleases_.clear();
+    if (!extras_ || extras_->disableReleases.empty()) return;
+    std::vector<std::function<void()>> due = std::move(extras_->disableReleases);
+    extras_->disableReleases.clear();
     for (auto& release : due) release();
 }
 
@@ -49,21 +50,23 @@ const std::string& Component::className() const {
 SequenceId Component::StartSequence(Sequence seq) {
     // A sequence needs a running component; an inactive one cannot start it.
     if (!isActiveAndEnabled()) return 0;
-    if (!sequences_) sequences_ = std::make_unique<SequenceSet>();
-    if (sequences_->size() == 0 && owner_) owner_->engine().registerSequencer(this, true);
-    return sequences_->start(std::move(seq));
+    std::unique_ptr<SequenceSet>& sequences = extras().sequences;
+    if (!sequences) sequences = std::make_unique<SequenceSet>();
+    if (sequences->size() == 0 && owner_) owner_->engine().registerSequencer(this, true);
+    return sequences->start(std::move(seq));
 }
 
 void Component::StopSequence(SequenceId id) {
-    if (sequences_) sequences_->stop(id);
+    if (SequenceSet* s = sequenceSet()) s->stop(id);
 }
 
 void Component::StopAllSequences() {
-    if (sequences_) sequences_->stopAll();
+    if (SequenceSet* s = sequenceSet()) s->stopAll();
 }
 
 size_t Component::runningSequences() const {
-    return sequences_ ? sequences_->size() : 0;
+    const SequenceSet* s = sequenceSet();
+    return s ? s->size() : 0;
 }
 
 void Component::Invoke(const std::string& name, float delay) {

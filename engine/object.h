@@ -87,6 +87,15 @@ struct Transform2D {
 };
 
 class Component : public Object {
+    // The flags the frame reads of every component first: they sit right after the life token,
+    // so the owner, the flags and the first fields of the class share the component's first line.
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledHookDone_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroying_ = false;
+    bool frameHooks_ = true;  // false only for a class known to have neither Start nor Update
+
   public:
     Component() = default;
     Component(const Component& o) : Object(o), enabled_(o.enabled_), frameHooks_(o.frameHooks_) {}
@@ -142,19 +151,22 @@ class Component : public Object {
     friend class GameObject;
     friend class Registry;
     GameObject* owner_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool enabledHookDone_ = false;  // OnEnable ran and OnDisable has not yet
-    bool destroying_ = false;
-    bool frameHooks_ = true;  // false only for a class known to have neither Start nor Update
     // Places in the engine's rosters (-1: in none): the one of its kind (camera, collider, canvas,
     // renderer, audio source) and the one of components with running sequences.
     int32_t rosterSlot_ = -1;
     int32_t sequencerSlot_ = -1;
-    std::unique_ptr<SequenceSet> sequences_;
-    std::vector<ScheduledOp*> invokes_;  // this component's operations in the engine's schedule
-    std::vector<std::function<void()>> disableReleases_;
+    // What only some components use, made the first time one does.
+    struct Extras {
+        std::unique_ptr<SequenceSet> sequences;
+        std::vector<ScheduledOp*> invokes;  // this component's operations in the engine's schedule
+        std::vector<std::function<void()>> disableReleases;
+    };
+    std::unique_ptr<Extras> extras_;
+    Extras& extras() {
+        if (!extras_) extras_ = std::make_unique<Extras>();
+        return *extras_;
+    }
+    SequenceSet* sequenceSet() const { return extras_ ? extras_->sequences.get() : nullptr; }
     void RunDisableReleases();
 };
 

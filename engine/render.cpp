@@ -328,6 +328,8 @@ void Engine::refreshDrawOrder() {
             drawOrder_.push_back(item);
         }
         sortDrawOrder();
+        drawNonSprites_ = static_cast<size_t>(std::count_if(drawOrder_.begin(), drawOrder_.end(),
+                                                            [](const DrawItem& d) { return d.kind != 0; }));
         drawOrderChanges_ = renderers_.changes();
         drawOrderEpoch_ = hierarchyEpoch_;
         return;
@@ -343,7 +345,18 @@ void Engine::refreshDrawOrder() {
 }
 
 void Engine::buildDrawList(DrawList& out) {
-    out.clear();
+    // The commands are written over the last frame's in place (they are plain data), so a frame
+    // as large as the last one neither frees nor fills anything twice.
+    size_t n = 0;
+    auto emit = [&out, &n](const DrawCmd& c) {
+        if (n < out.cmds.size())
+            out.cmds[n] = c;
+        else
+            out.cmds.push_back(c);
+        ++n;
+    };
+    out.points.clear();
+    out.texts.clear();
     out.clearColor = Color::black();
     if (hierarchyDirty_) rebuildUpdateList();
 
@@ -362,12 +375,29 @@ void Engine::buildDrawList(DrawList& out) {
             bg.size = {view.w, view.h};
             bg.color = cam->backgroundColor;
             bg.objectId = cam->gameObject()->id();
-            out.cmds.push_back(bg);
+            emit(bg);
         }
         const float camRot = cam->gameObject()->rotation();
-        // The sprites first, in hierarchy order; then every command in drawing order.
-        drawPrepared_.resize(drawOrder_.size());
+        // The sprites are prepared in hierarchy order, each into its place in drawing order.
         drawShown_.assign(drawOrder_.size(), 0);
+        if (drawNonSprites_ == 0) {
+            // Only sprites: straight into the list, then closed up over the ones not seen.
+            if (out.cmds.size() < n + drawOrder_.size()) out.cmds.resize(n + drawOrder_.size());
+            DrawCmd* base = out.cmds.data() + n;
+            for (uint32_t at : drawByHierarchy_)
+                drawShown_[at] =
+                    spriteCommand(*cam, view, ppu, camRot,
+                                  *static_cast<SpriteRenderer*>(drawOrder_[at].renderer), base[at]);
+            size_t w = n;
+            for (size_t at = 0; at < drawOrder_.size(); ++at) {
+                if (!drawShown_[at]) continue;
+                if (w != n + at) out.cmds[w] = out.cmds[n + at];
+                ++w;
+            }
+            n = w;
+            continue;
+        }
+        drawPrepared_.resize(drawOrder_.size());
         for (uint32_t at : drawByHierarchy_) {
             const DrawItem& item = drawOrder_[at];
             if (item.kind == 0)
@@ -377,7 +407,7 @@ void Engine::buildDrawList(DrawList& out) {
         for (size_t at = 0; at < drawOrder_.size(); ++at) {
             const DrawItem& item = drawOrder_[at];
             if (item.kind == 0) {
-                if (drawShown_[at]) out.cmds.push_back(drawPrepared_[at]);
+                if (drawShown_[at]) emit(drawPrepared_[at]);
                 continue;
             }
             Component* r = item.renderer;
@@ -398,7 +428,7 @@ void Engine::buildDrawList(DrawList& out) {
                 d.clipped = true;
                 d.clip = view;
                 d.objectId = o->id();
-                out.cmds.push_back(d);
+                emit(d);
             } else {
                 auto* p = static_cast<ParticleBurst*>(r);
                 for (auto& part : p->particles()) {
@@ -414,7 +444,7 @@ void Engine::buildDrawList(DrawList& out) {
                     d.clipped = true;
                     d.clip = view;
                     d.objectId = o->id();
-                    out.cmds.push_back(d);
+                    emit(d);
                 }
             }
         }
@@ -446,7 +476,7 @@ void Engine::buildDrawList(DrawList& out) {
                 d.clip = clip;
                 d.objectId = o->id();
                 d.ui = true;
-                if (d.color.a > 0 && d.fill > 0) out.cmds.push_back(d);
+                if (d.color.a > 0 && d.fill > 0) emit(d);
             }
             if (auto* t = o->GetComponent<Text>(); t && t->isActiveAndEnabled() && !t->text.empty()) {
                 DrawCmd d;
@@ -459,10 +489,16 @@ void Engine::buildDrawList(DrawList& out) {
                 d.clip = clip;
                 d.objectId = o->id();
                 d.ui = true;
-                if (d.color.a > 0) out.addText(d, t->text, t->font);
+                if (d.color.a > 0) {
+                    d.kind = DrawCmd::Text;
+                    d.first = static_cast<uint32_t>(out.texts.size());
+                    out.texts.push_back({t->text, t->font});
+                    emit(d);
+                }
             }
         });
     }
+    out.cmds.resize(n);
 }
 
 namespace {

@@ -66,4 +66,77 @@ TEST(Rosters, ManyMembersLeavingAndComingBackKeepDrawOrderAndHits) {
     EXPECT_EQ(e.OverlapPoint({0, 0}), nullptr);
 }
 
+// Everything drawn, by the name of the object that drew it, in drawing order.
+std::vector<std::string> drawnByAll(eng::Engine& e, const std::vector<eng::GameObject*>& objs) {
+    std::vector<std::string> out;
+    for (const auto& c : e.lastFrame().cmds)
+        for (auto* o : objs)
+            if (o->id() == c.objectId) out.push_back(o->name);
+    return out;
+}
+
+struct DrawCase {
+    const char* what;
+    bool line;        // a line renderer "l" (order 1) after the sprites
+    bool unseen;      // "c" off every camera and "d"'s renderer disabled
+    bool twoCameras;  // a second camera over the left half, in front, that does not see "c"
+    const char* drawn;
+};
+
+TEST(Rosters, EachCameraDrawsWhatItSeesInSortingThenHierarchyOrder) {
+    const DrawCase cases[] = {
+        {"sprites only", false, false, false, "Cam b d c a e"},
+        {"some not seen", false, true, false, "Cam b a e"},
+        {"a line among the sprites", true, false, false, "Cam b d c l a e"},
+        {"a line and some not seen", true, true, false, "Cam b l a e"},
+        {"two cameras", false, false, true, "Cam b d c a e Cam2 b d a e"},
+        {"two cameras and a line", true, false, true, "Cam b d c l a e Cam2 b d l a e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Engine e(bare());
+        std::vector<eng::GameObject*> objs;
+        auto* cam = e.CreateObject("Cam");
+        cam->AddComponent<eng::Camera>()->isMainCamera = true;
+        objs.push_back(cam);
+        struct Sprite {
+            const char* name;
+            int order;
+            float x;
+        };
+        for (const Sprite& sp : {Sprite{"a", 2, 0}, Sprite{"b", 0, 0}, Sprite{"c", 1, 6}, Sprite{"d", 0, -1},
+                                 Sprite{"e", 2, 1}}) {
+            auto* o = e.CreateObject(sp.name);
+            o->setLocalPosition({sp.x, 0});
+            auto* r = o->AddComponent<eng::SpriteRenderer>();
+            r->size = {0.5f, 0.5f};
+            r->sortingOrder = sp.order;
+            objs.push_back(o);
+        }
+        if (c.line) {
+            auto* o = e.CreateObject("l");
+            auto* l = o->AddComponent<eng::LineRenderer>();
+            l->points = {{-1, -1}, {1, 1}};
+            l->sortingOrder = 1;
+            objs.push_back(o);
+        }
+        if (c.unseen) {
+            e.Find("/c")->setLocalPosition({100, 100});
+            e.Find("/d")->GetComponent<eng::SpriteRenderer>()->setEnabled(false);
+        }
+        if (c.twoCameras) {
+            auto* o = e.CreateObject("Cam2");
+            auto* second = o->AddComponent<eng::Camera>();
+            second->depth = 1;
+            second->viewportSize = {0.5f, 1};
+            objs.push_back(o);
+        }
+        e.tick();
+        e.tick();  // and again, over the first frame's list
+        std::string got;
+        for (const auto& name : drawnByAll(e, objs)) got += (got.empty() ? "" : " ") + name;
+        EXPECT_EQ(got, c.drawn);
+    }
+}
+
 }  // namespace
