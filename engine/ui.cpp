@@ -54,6 +54,10 @@ bool Canvas::visible() const {
 }
 
 float Canvas::scaleFactor() const {
+    if (const Camera* cam = renderCamera.get(); scaleWithCamera && cam && cam->orthographicSize > 0) {
+        const float ppu = cam->pixelRect().h / (2 * cam->orthographicSize);
+        if (ppu > 0) return ppu / 100;
+    }
     const Vec2 s = gameObject()->engine().screenSize();
     if (referenceSize.x <= 0 || referenceSize.y <= 0 || s.x <= 0 || s.y <= 0) return 1;
     const float lw = std::log2(s.x / referenceSize.x), lh = std::log2(s.y / referenceSize.y);
@@ -181,6 +185,7 @@ HH_COMPONENT(Canvas) {
     c.field("referenceSize", &Canvas::referenceSize);
     c.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     c.field("renderCamera", &Canvas::renderCamera);
+    c.field("scaleWithCamera", &Canvas::scaleWithCamera);
 }
 
 HH_COMPONENT(RectTransform) {

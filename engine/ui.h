@@ -21,6 +21,10 @@ class Canvas final : public Component {
     Vec2 referenceSize{1280, 720};
     float matchWidthOrHeight = 0.5f;  // 0 width, 1 height
     Ref<Camera> renderCamera;         // null: over every camera; else shown while that camera renders
+    // Scaled with the render camera instead of the screen: a canvas unit is a hundredth of a world
+    // unit at the camera's size, so a label stays on the thing it names at every screen shape (a
+    // tablet's camera widens while a phone's keeps its height).
+    bool scaleWithCamera = false;
 
     void SetRenderCamera(Camera* cam) { renderCamera = cam; }
     bool visible() const;       // active, enabled and (no camera, or its camera is rendering)

@@ -228,6 +228,30 @@ TEST(Canvas, ScalesToTheScreenAndHonoursAnchors) {
     }
 }
 
+// A canvas scaled with its camera: a canvas unit is a hundredth of the camera's world unit, whatever
+// the screen's shape; without its camera it falls back to the screen.
+TEST(Canvas, ScaledWithItsCameraFollowsTheWorld) {
+    struct Case {
+        float w, h, size, scale;
+    };
+    for (const Case c :
+         {Case{1280, 720, 3.6f, 1}, Case{1024, 768, 4.8f, 0.8f}, Case{2520, 1080, 3.6f, 1.5f}}) {
+        hhtest::EngineFixture f;
+        f.scene("C",
+                R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "orthographicSize": )" +
+                    std::to_string(c.size) + R"(}]},
+          {"name": "UI", "components": [{"type": "Canvas", "referenceSize": [1280, 720], "matchWidthOrHeight": 1,
+           "scaleWithCamera": true, "renderCamera": "/Cam"}]}]})");
+        f.start();
+        f.engine->setScreenSize({c.w, c.h});
+        f.engine->LoadScene("C");
+        auto* cv = f.engine->Find("/UI")->GetComponent<eng::Canvas>();
+        EXPECT_FLOAT_EQ(cv->scaleFactor(), c.scale) << c.w << "x" << c.h;
+        cv->renderCamera = nullptr;
+        EXPECT_FLOAT_EQ(cv->scaleFactor(), c.h / 720) << c.w << "x" << c.h;
+    }
+}
+
 }  // namespace
 
 namespace {

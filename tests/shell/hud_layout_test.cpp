@@ -93,6 +93,50 @@ TEST_P(HudLayout, EveryButtonAndTheBarOnScreenAndClearOfTheRooms) {
                     << s.name << ": " << col->gameObject()->path() << " " << show(r) << " lies under "
                     << parts[i].first << " " << show(parts[i].second);
         }
+        // The room's pictures in front of its wall and floor (scenery, furniture, what can be
+        // touched) are wholly on screen and clear of the bar; glows, dust and the vignette may spill.
+        std::function<void(eng::GameObject*)> pictures = [&](eng::GameObject* o) {
+            if (!o->activeInHierarchy()) return;
+            auto* sr = o->GetComponent<eng::SpriteRenderer>();
+            // The room's name plate hangs from the top edge.
+            if (sr && sr->sprite && sr->sortingOrder >= -10 && sr->sortingOrder < 30 &&
+                sr->sprite->name.rfind("fx_", 0) != 0 && o->name != "Label") {
+                const eng::Vec2 size = sr->size.x > 0 || sr->size.y > 0 ? sr->size : sr->sprite->worldSize();
+                const eng::Vec2 sc = o->lossyScale(), at = o->position();
+                const eng::Vec2 half{std::abs(size.x * sc.x) / 2, std::abs(size.y * sc.y) / 2};
+                const eng::Vec2 a = cam->WorldToScreenPoint(at - half),
+                                b = cam->WorldToScreenPoint(at + half);
+                const eng::Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                                  std::abs(b.y - a.y)};
+                EXPECT_TRUE(inside(r, screen))
+                    << s.name << ": " << o->path() << " " << show(r) << " leaves the screen";
+                EXPECT_FALSE(overlap(r, parts[6].second)) << s.name << ": " << o->path() << " " << show(r)
+                                                          << " lies under the bar " << show(parts[6].second);
+            }
+            for (auto* ch : o->children()) pictures(ch);
+        };
+        pictures(room->objRoom.get());
+        // Labels a puzzle draws on its own canvas stay by the thing they name, the camera widened
+        // or not: the dots' skip price beside its gem, the piano's note line over the piano.
+        struct Label {
+            const char* text;
+            const char* by;
+            float within;  // world units
+        };
+        for (const Label& l :
+             {Label{"/RoomDots/Group/SkipButton/Price/Text", "/RoomDots/Group/SkipButton/Gem", 0.6f},
+              Label{"/RoomMusic/Group/Puzzle/NoteLine/Text", "/RoomMusic/Group/Puzzle/Body", 1.8f}}) {
+            if (std::string(l.text).rfind(room->objRoom->path() + "/", 0) != 0) continue;
+            eng::GameObject* text = g.find(l.text);
+            eng::GameObject* by = g.find(l.by);
+            ASSERT_TRUE(text && by) << l.text;
+            const eng::Rect r = text->GetComponent<eng::RectTransform>()->screenRect();
+            EXPECT_TRUE(inside(r, screen))
+                << s.name << ": " << l.text << " " << show(r) << " leaves the screen";
+            const eng::Vec2 at = cam->ScreenToWorldPoint({r.x + r.w / 2, r.y + r.h / 2});
+            EXPECT_LE((at - by->position()).length(), l.within)
+                << s.name << ": " << l.text << " stands at " << at.x << "," << at.y << ", away from " << l.by;
+        }
     }
 }
 
