@@ -21,7 +21,7 @@ MENU_CONTINUE_FILL = (500, 330)         # grey on a first start: half the fill
 SETTINGS_PANEL = (300, 600)             # inside the settings panel, between its buttons
 SETTINGS_MUSIC_FILL = (350, 230)        # the music toggle, white while music plays
 PANEL_FILL = (0x1B, 0x18, 0x21)
-END_RATE_US_FILL = (540, 440)
+END_RATE_US_FILL = (480, 440)
 FILM_SKIP_FILL = (1092, 48)
 
 
