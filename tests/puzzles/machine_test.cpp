@@ -207,6 +207,35 @@ TEST_F(MachineTest, ATapThatPutsNothingInIsHeardRefused) {
     EXPECT_TRUE(used("r6_bottle_eye"));
 }
 
+// Each part is heard going in as what it is: gears clank, the crown rings, the bottles clink.
+TEST_F(MachineTest, EachPartIsHeardGoingInAsWhatItIs) {
+    struct Heard {
+        const char* item;
+        const char* place;  // below the machine; "" for the machine itself
+        const char* clip;
+    };
+    const std::vector<Heard> parts = {
+        {"r2_gear_biggest", "GearBiggest", "puzzle_gear_set"},
+        {"r5_gear_mid", "GearMid", "puzzle_gear_set"},
+        {"r3_gear_small", "GearSmall", "puzzle_gear_set"},
+        {"r1_gear_smallest", "GearSmallest", "puzzle_gear_set"},
+        {"r8_crown", "", "puzzle_crown_set"},
+        {"r6_bottle_eye", "BottleEye", "puzzle_bottle_set"},
+        {"r7_bottle_blood", "BottleBlood", "puzzle_bottle_set"},
+        {"r5_bottle_finger", "BottleFinger", "puzzle_bottle_set"},
+    };
+    enterRoom();
+    for (const Heard& p : parts) {
+        SCOPED_TRACE(p.item);
+        const size_t before = g.clip(p.clip);
+        select(p.item);
+        g.tap(*p.place ? kMachine + "/" + p.place : kMachine);
+        EXPECT_TRUE(used(p.item));
+        EXPECT_EQ(g.clip(p.clip), before + 1);
+    }
+    EXPECT_EQ(g.clip("room_key_use"), 0u);
+}
+
 TEST_F(MachineTest, TheLeverBeforeEverythingIsInStopsAgainAndAfterTheStartNoLongerMoves) {
     enterRoom();
     EXPECT_EQ(leverAt(), end("LeverOff"));
