@@ -128,10 +128,54 @@ const char* jsonKind(const json& v) {
 // Where each component of a scene was written: the file and the JSON path, for the checks'
 // messages. A component a prefab gave an instance is named the way the instance would change it
 // (".../edit/Open/set/SpriteRenderer[1]").
-struct Origin {
-    std::string file, path;
+// Noted as the scene is built, a later note of a component replacing an earlier one, and looked
+// up only for a check's message: the notes are a plain list, and the index to look them up is
+// made the first time a message needs one. A scene of many thousand components neither hashes
+// nor copies a file name per component.
+class Origins {
+  public:
+    void note(const Component* c, const std::string& file, std::string path) {
+        if (files_.empty() || files_[fileNow_] != file) {
+            const auto it = std::find(files_.begin(), files_.end(), file);
+            fileNow_ = static_cast<uint32_t>(it - files_.begin());
+            if (it == files_.end()) files_.push_back(file);
+        }
+        notes_.push_back({c, fileNow_, std::move(path)});
+        indexed_ = false;
+    }
+    // The file and the path last noted for c; false if it has none.
+    bool find(const Component* c, std::string& file, std::string& path) const {
+        if (!indexed_) {
+            byComponent_.resize(notes_.size());
+            for (size_t i = 0; i < notes_.size(); ++i) byComponent_[i] = static_cast<uint32_t>(i);
+            std::stable_sort(byComponent_.begin(), byComponent_.end(), [this](uint32_t a, uint32_t b) {
+                return std::less<const Component*>{}(notes_[a].component, notes_[b].component);
+            });
+            indexed_ = true;
+        }
+        const auto after = std::upper_bound(byComponent_.begin(), byComponent_.end(), c,
+                                            [this](const Component* k, uint32_t i) {
+                                                return std::less<const Component*>{}(k, notes_[i].component);
+                                            });
+        if (after == byComponent_.begin() || notes_[*std::prev(after)].component != c) return false;
+        const Note& n = notes_[*std::prev(after)];
+        file = files_[n.file];
+        path = n.path;
+        return true;
+    }
+
+  private:
+    struct Note {
+        const Component* component;
+        uint32_t file;  // in files_
+        std::string path;
+    };
+    std::vector<std::string> files_;
+    uint32_t fileNow_ = 0;
+    std::vector<Note> notes_;
+    mutable std::vector<uint32_t> byComponent_;  // notes_ by component, then in the order noted
+    mutable bool indexed_ = false;
 };
-using Origins = std::unordered_map<const Component*, Origin>;
 
 class Builder {
   public:
@@ -297,7 +341,7 @@ class Builder {
             const std::type_index t = typeid(*c);
             std::string key = classNameOf(*c);
             if (count[t] > 1) key += "[" + std::to_string(seen[t]++) + "]";
-            (*origins_)[c.get()] = {file_, instance + (rel.empty() ? "" : "/edit/" + rel) + "/set/" + key};
+            origins_->note(c.get(), file_, instance + (rel.empty() ? "" : "/edit/" + rel) + "/set/" + key);
         }
         for (GameObject* child : o.children())
             relabel(*child, instance, rel.empty() ? child->name : rel + "/" + child->name);
@@ -373,7 +417,7 @@ class Builder {
         for (const FieldInfo& f : info->fields)
             if ((f.flags & Required) && !j.contains(f.name))
                 fail(jpath, "missing required field '" + f.name + "' of " + type);
-        if (origins_) (*origins_)[c.get()] = {file_, jpath};
+        if (origins_) origins_->note(c.get(), file_, jpath);
         o.attach(std::move(c));
     }
 
@@ -842,10 +886,10 @@ class CheckRun final : public Checks {
 
   private:
     std::string where(const Component& c, const std::string& field) const {
-        auto it = origins_.find(&c);
-        const std::string base = it == origins_.end()
-                                     ? "(built in code): " + pathOf(c.gameObject()) + " " + classNameOf(c)
-                                     : it->second.file + ": " + it->second.path;
+        std::string file, path;
+        const std::string base = origins_.find(&c, file, path)
+                                     ? file + ": " + path
+                                     : "(built in code): " + pathOf(c.gameObject()) + " " + classNameOf(c);
         return field.empty() ? base : base + "/" + field;
     }
 
