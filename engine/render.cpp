@@ -302,6 +302,14 @@ bool spriteCommand(const Camera& cam, Rect view, float ppu, float camRot, Sprite
 bool drawBefore(int layerA, int orderA, int indexA, int layerB, int orderB, int indexB) {
     return SortKey{layerA, orderA, indexA} < SortKey{layerB, orderB, indexB};
 }
+
+// Whether the draw items' sorting fields still keep them in order.
+template <class Items>
+bool inDrawingOrder(const Items& items) {
+    return std::is_sorted(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return drawBefore(a.layer, a.order, a.index, b.layer, b.order, b.index);
+    });
+}
 }  // namespace
 
 void Engine::sortDrawOrder() {
@@ -338,10 +346,7 @@ void Engine::refreshDrawOrder() {
         DrawItem& item = drawOrder_[at];
         sortKeyOf(item.renderer, item.kind, item.layer, item.order);
     }
-    if (!std::is_sorted(drawOrder_.begin(), drawOrder_.end(), [](const DrawItem& a, const DrawItem& b) {
-            return drawBefore(a.layer, a.order, a.index, b.layer, b.order, b.index);
-        }))
-        sortDrawOrder();
+    if (!inDrawingOrder(drawOrder_)) sortDrawOrder();
 }
 
 void Engine::buildDrawList(DrawList& out) {
@@ -363,7 +368,11 @@ void Engine::buildDrawList(DrawList& out) {
     // World: each rendering camera, back to front, draws the renderers it sees.
     std::vector<Camera*> cams = renderingCameras();
     std::reverse(cams.begin(), cams.end());
-    refreshDrawOrder();
+    // When only the sorting fields may have changed and every renderer is a sprite, the first
+    // camera's pass reads them along with the rest of each sprite, instead of a pass of its own.
+    const bool keysWithSprites = drawOrderChanges_ == renderers_.changes() &&
+                                 drawOrderEpoch_ == hierarchyEpoch_ && drawNonSprites_ == 0 && !cams.empty();
+    if (!keysWithSprites) refreshDrawOrder();
 
     for (Camera* cam : cams) {
         const Rect view = cam->pixelRect();
@@ -384,10 +393,20 @@ void Engine::buildDrawList(DrawList& out) {
             // Only sprites: straight into the list, then closed up over the ones not seen.
             if (out.cmds.size() < n + drawOrder_.size()) out.cmds.resize(n + drawOrder_.size());
             DrawCmd* base = out.cmds.data() + n;
-            for (uint32_t at : drawByHierarchy_)
-                drawShown_[at] =
-                    spriteCommand(*cam, view, ppu, camRot,
-                                  *static_cast<SpriteRenderer*>(drawOrder_[at].renderer), base[at]);
+            const auto prepare = [&](bool readKeys) {
+                for (uint32_t at : drawByHierarchy_) {
+                    DrawItem& item = drawOrder_[at];
+                    if (readKeys) sortKeyOf(item.renderer, item.kind, item.layer, item.order);
+                    drawShown_[at] = spriteCommand(*cam, view, ppu, camRot,
+                                                   *static_cast<SpriteRenderer*>(item.renderer), base[at]);
+                }
+            };
+            prepare(keysWithSprites && cam == cams.front());
+            if (keysWithSprites && cam == cams.front() && !inDrawingOrder(drawOrder_)) {
+                // Game code changed a sorting field: the places changed with the order.
+                sortDrawOrder();
+                prepare(false);
+            }
             size_t w = n;
             for (size_t at = 0; at < drawOrder_.size(); ++at) {
                 if (!drawShown_[at]) continue;
