@@ -110,18 +110,19 @@ struct DropCase {
     eng::Vec2 at;
     std::vector<int> peg0, peg1, peg2;
     bool daChua;
+    bool refused;  // heard: a covered disc pressed, or another peg that would not take it
 };
 
 TEST_F(HanoiTest, DropsThatBreakTheRulesPutTheDiscBack) {
     const DropCase cases[] = {
-        {"onto its own peg", 3, {kPegX[0], 0.5f}, {5, 4, 3}, {2}, {1}, true},
-        {"onto a smaller disc", 3, {kPegX[1], 0.5f}, {5, 4, 3}, {2}, {1}, false},
-        {"a smaller onto a larger", 1, {kPegX[1], 0.5f}, {5, 4, 3}, {2, 1}, {}, false},
-        {"between two pegs, onto the nearer", 1, {-2.4f, 0.5f}, {5, 4, 3, 1}, {2}, {}, false},
+        {"onto its own peg", 3, {kPegX[0], 0.5f}, {5, 4, 3}, {2}, {1}, true, false},
+        {"onto a smaller disc", 3, {kPegX[1], 0.5f}, {5, 4, 3}, {2}, {1}, false, true},
+        {"a smaller onto a larger", 1, {kPegX[1], 0.5f}, {5, 4, 3}, {2, 1}, {}, false, false},
+        {"between two pegs, onto the nearer", 1, {-2.4f, 0.5f}, {5, 4, 3, 1}, {2}, {}, false, false},
         // Off the screen, where the pointer still has a place in the world: more than 10 units
         // from every peg, so the first peg is the target.
-        {"far from every peg, onto the first", 1, {14, 0.5f}, {5, 4, 3, 1}, {2}, {}, false},
-        {"a covered disc stays put", 4, {kPegX[2], 0.5f}, {5, 4, 3}, {2}, {1}, false},
+        {"far from every peg, onto the first", 1, {14, 0.5f}, {5, 4, 3, 1}, {2}, {}, false, false},
+        {"a covered disc stays put", 4, {kPegX[2], 0.5f}, {5, 4, 3}, {2}, {1}, false, true},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +132,9 @@ TEST_F(HanoiTest, DropsThatBreakTheRulesPutTheDiscBack) {
         ASSERT_EQ(on(1), std::vector<int>{2});
         ASSERT_EQ(on(2), std::vector<int>{1});
         const size_t logged = g.engine->logLines().size();
+        const size_t refused = g.clip("room_touch_locked");
         drag(c.disc, c.at);
+        EXPECT_EQ(g.clip("room_touch_locked"), refused + (c.refused ? 1u : 0u));
         EXPECT_EQ(on(0), c.peg0);
         EXPECT_EQ(on(1), c.peg1);
         EXPECT_EQ(on(2), c.peg2);

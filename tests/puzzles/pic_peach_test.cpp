@@ -101,6 +101,7 @@ TEST_F(PicPeachTest, ATapSlidesOnlyAPieceBesideTheHole) {
         arrange(c.holePath);
         const auto before = showing();
         const size_t slides = g.clip("puzzle_slide");
+        const size_t refused = g.clip("room_touch_locked");
         const eng::Sprite* piece = cell(c.tapped[0], c.tapped[1]).SPRITE();
         g.tap(CellPath(c.tapped[0], c.tapped[1]));
         EXPECT_TRUE(g.logged(std::to_string(c.tapped[0]) + "," + std::to_string(c.tapped[1])));
@@ -108,6 +109,7 @@ TEST_F(PicPeachTest, ATapSlidesOnlyAPieceBesideTheHole) {
             EXPECT_EQ(cell(c.tapped[0], c.tapped[1]).SPRITE(), nullptr);
             EXPECT_NE(showing(), before);
             EXPECT_EQ(g.clip("puzzle_slide"), slides + 1);
+            EXPECT_EQ(g.clip("room_touch_locked"), refused);
             // The piece went into the hole.
             bool found = false;
             for (auto& ref : puzzle().LIST_PEACH)
@@ -116,6 +118,8 @@ TEST_F(PicPeachTest, ATapSlidesOnlyAPieceBesideTheHole) {
         } else {
             EXPECT_EQ(showing(), before);
             EXPECT_EQ(g.clip("puzzle_slide"), slides);
+            // A piece that cannot move is heard refusing.
+            EXPECT_EQ(g.clip("room_touch_locked"), refused + 1);
         }
         EXPECT_FALSE(g.record()->R3_PIC_PEACH_PUZZLE);
     }

@@ -17,6 +17,7 @@ HH_COMPONENT(TowerHaNoiPass) {
     c.field("LIST_TOWER", &TowerHaNoiPass::LIST_TOWER, eng::Required);
     c.field("thisCamera", &TowerHaNoiPass::thisCamera);
     c.field("auTouching", &TowerHaNoiPass::auTouching);
+    c.field("auTouchingOff", &TowerHaNoiPass::auTouchingOff);
     c.field("GoToRoom", &TowerHaNoiPass::GoToRoom, eng::Required);
     c.op("ReturnRoom", &TowerHaNoiPass::ReturnRoom);
     c.check([](const TowerHaNoiPass& self, eng::Checks& k) {
@@ -75,6 +76,8 @@ void TowerHaNoiPass::Update() {
         if (peach && peach->isTop()) {
             thisMovingPeach = hit;
             feedback::PlayClip(auTouching);
+        } else if (hit) {
+            feedback::PlayClip(auTouchingOff);
         }
     }
     eng::GameObject* moving = thisMovingPeach.get();
@@ -84,7 +87,12 @@ void TowerHaNoiPass::Update() {
             moving->setPosition(camera->ScreenToWorldPoint(pointer));
     if (eng::Input::GetPointerUp()) {
         HanoiPeach* peach = moving->GetComponent<HanoiPeach>();
-        if (Tower* tower = GetNearestTower(peach ? peach->vPOS() : moving->position())) tower->Add(peach);
+        if (Tower* tower = GetNearestTower(peach ? peach->vPOS() : moving->position())) {
+            const Tower* from = peach ? peach->thisTower.get() : nullptr;
+            tower->Add(peach);
+            // Another peg that would not take it: the disc goes back where it was.
+            if (peach && tower != from && peach->thisTower.get() == from) feedback::PlayClip(auTouchingOff);
+        }
         thisMovingPeach = nullptr;
         UpdateAllPeach();
         if (isFinish()) SetFinish();

@@ -30,6 +30,8 @@ class TowerHaNoiPass : public Puzzle {
     eng::Ref<eng::Camera> thisCamera;
     // Played when a disc is picked up.
     const eng::AudioClip* auTouching = nullptr;
+    // Played when a press takes no disc (one under another, a peg) or a drop is refused.
+    const eng::AudioClip* auTouchingOff = nullptr;
     eng::Ref<Room> GoToRoom;
 
     bool isFinish() const;

@@ -20,6 +20,7 @@ HH_COMPONENT(PicPeachPuzzle) {
     c.field("GoToRoom", &PicPeachPuzzle::GoToRoom, eng::Required);
     c.field("thisPicPuzzle", &PicPeachPuzzle::thisPicPuzzle, eng::Required);
     c.field("auTouching", &PicPeachPuzzle::auTouching);
+    c.field("auTouchingOff", &PicPeachPuzzle::auTouchingOff);
     c.field("LIST_PEACH", &PicPeachPuzzle::LIST_PEACH, eng::Required);
     c.op("GotoRoom", &PicPeachPuzzle::GotoRoom);
     // The layout the shuffle and the solvability test rely on: every place of the grid taken by one
@@ -206,7 +207,7 @@ void PicPeachPuzzle::Update() {
     PicPeach* cell = hit ? hit->GetComponent<PicPeach>() : nullptr;
     if (!cell) return;
     TheDataManager::DebugLog(std::to_string(cell->iX) + "," + std::to_string(cell->iY));
-    Slide(cell);
+    if (!Slide(cell)) feedback::PlayClip(auTouchingOff);
 }
 
 void PicPeachPuzzle::SetFinish() {

@@ -28,6 +28,8 @@ class PicPeachPuzzle : public Puzzle {
     eng::Ref<PicPuzzle> thisPicPuzzle;
     // Played once per slide.
     const eng::AudioClip* auTouching = nullptr;
+    // Played for a tap on a piece that cannot slide (not beside the hole) or on the hole.
+    const eng::AudioClip* auTouchingOff = nullptr;
     // Every cell, the hole included; the shuffle goes through them in this order.
     std::vector<eng::Ref<PicPeach>> LIST_PEACH;
     // [iX][iY]; a place no cell claims stays empty.
