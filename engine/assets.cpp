@@ -154,6 +154,27 @@ std::string svgAtSize(const std::string& prepared, int width, int height) {
            prepared.substr(4);
 }
 
+std::string svgBandAtSize(const std::string& prepared, int width, int height, int top, int rows) {
+    const size_t tagEnd = prepared.find('>');
+    const size_t at = prepared.find(" viewBox=\"");
+    if (tagEnd == std::string::npos || at == std::string::npos || at > tagEnd || height <= 0 || rows <= 0)
+        return {};
+    const size_t from = at + 10, to = prepared.find('"', from);
+    if (to == std::string::npos || to > tagEnd) return {};
+    std::string value = prepared.substr(from, to - from);
+    for (char& c : value)
+        if (c == ',') c = ' ';
+    std::istringstream in(value);
+    double vx = 0, vy = 0, vw = 0, vh = 0;
+    if (!(in >> vx >> vy >> vw >> vh) || !(vw > 0) || !(vh > 0)) return {};
+    // The scale of the whole picture, moved up by the rows above the band.
+    const double unitsPerRow = vh / height;
+    char box[128];
+    std::snprintf(box, sizeof box, "%.9g %.9g %.9g %.9g", vx, vy + top * unitsPerRow, vw, rows * unitsPerRow);
+    return "<svg width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(rows) + "\"" +
+           prepared.substr(4, from - 4) + box + prepared.substr(to);
+}
+
 void Assets::load(const std::string& contentDir) {
     dir_ = contentDir;
     namespace fs = std::filesystem;

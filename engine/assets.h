@@ -79,6 +79,10 @@ bool svgDesignSize(const std::string& text, Vec2& size, std::string& error);
 // The document as kept in a sprite (`out`): sized by svgAtSize to any box, stretched to fill it.
 bool prepareSvg(const std::string& text, Vec2& size, std::string& out, std::string& error);
 std::string svgAtSize(const std::string& prepared, int width, int height);
+// Rows top to top + rows of the same drawing at width x height, as a document of its own
+// (width x rows), so that a large picture can be rasterised in bands side by side. Empty when the
+// document's viewBox cannot be read.
+std::string svgBandAtSize(const std::string& prepared, int width, int height, int top, int rows);
 
 class Assets {
   public:

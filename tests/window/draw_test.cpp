@@ -610,6 +610,70 @@ TEST_P(DrawTest, PicturesNotWantedNorShownLatelyGoPastTheBudgetAndComeBackWhenSh
     EXPECT_TRUE(logged_.empty());
 }
 
+// Large drawings are rasterised in bands of rows side by side. Put together, the bands are the
+// picture drawn whole: no seam and nothing moved. The rasteriser steps each edge afresh from a
+// band's first row, so a pixel on an edge may come out a few steps apart (the edge placed a small
+// fraction of a pixel otherwise; most on long, nearly level edges like the fixture's).
+TEST(SvgBands, BandsPutTogetherAreThePictureDrawnWhole) {
+    auto prepared = [](const std::string& text) {
+        auto out = std::make_shared<std::string>();
+        Vec2 size;
+        std::string error;
+        EXPECT_TRUE(eng::prepareSvg(text, size, *out, error)) << error;
+        return out;
+    };
+    std::vector<Sprite> drawings;
+    {
+        Sprite s;
+        s.name = "fixture";
+        s.shape = Sprite::Shape::Svg;
+        // A viewBox away from the origin, a radial gradient, a slanted shape, a ring and a disc
+        // across the band borders.
+        s.svg = prepared(
+            R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="-50 20 300 170"><defs>)svg"
+            R"svg(<radialGradient id="r" cx="50%" cy="50%" r="60%"><stop offset="0" stop-color="#c08040"/>)svg"
+            R"svg(<stop offset="1" stop-color="#100810" stop-opacity="0.4"/></radialGradient></defs>)svg"
+            R"svg(<rect x="-50" y="20" width="300" height="170" fill="url(#r)"/>)svg"
+            R"svg(<path d="M-40 30 L240 120 L60 185 Z" fill="#3060a0" fill-opacity="0.7"/>)svg"
+            R"svg(<circle cx="100" cy="62" r="30" fill="none" stroke="#ffffff" stroke-width="3"/>)svg"
+            R"svg(<circle cx="20" cy="147" r="22" fill="#80ff80"/></svg>)svg");
+        drawings.push_back(s);
+    }
+    // And the house's own large drawings, as shipped.
+    eng::Assets assets;
+    assets.load(HH_TEST_SOURCE_DIR "/../../content");
+    for (const char* name : {"room_floor", "fx_vignette", "panel_dark", "room_wall_hall", "room_wall_study"})
+        if (const Sprite* s = assets.sprite(name)) drawings.push_back(*s);
+    ASSERT_GE(drawings.size(), 3u);
+    const int W = 600, H = 397;  // rows that do not divide evenly
+    for (const Sprite& s : drawings) {
+        SCOPED_TRACE(s.name);
+        std::string error;
+        eng::sdl::SurfacePtr whole = eng::sdl::rasterizeSvg(s, W, H, error);
+        ASSERT_TRUE(error.empty()) << error;
+        const int cuts[] = {0, 1, 99, 200, 333, H};
+        int worst = 0, apart = 0;
+        for (size_t b = 0; b + 1 < std::size(cuts); ++b) {
+            const int top = cuts[b], rows = cuts[b + 1] - cuts[b];
+            eng::sdl::SurfacePtr band = eng::sdl::rasterizeSvgBand(s, W, H, top, rows);
+            ASSERT_TRUE(band) << "rows " << top << "+" << rows;
+            ASSERT_EQ(band->w, W);
+            ASSERT_EQ(band->h, rows);
+            for (int y = 0; y < rows; ++y) {
+                const auto* a = static_cast<const uint8_t*>(whole->pixels) + (top + y) * whole->pitch;
+                const auto* c = static_cast<const uint8_t*>(band->pixels) + y * band->pitch;
+                for (int x = 0; x < W * 4; ++x) {
+                    const int d = std::abs(a[x] - c[x]);
+                    worst = std::max(worst, d);
+                    apart += d > 2;
+                }
+            }
+        }
+        EXPECT_LE(worst, s.name == "fixture" ? 40 : 10);
+        EXPECT_LE(apart, W * H * 4 / 100);  // a seam or a shift would be whole rows of them
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, DrawTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) {
                              return p.param ? "Direct" : "Renderer";

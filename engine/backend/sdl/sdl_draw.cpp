@@ -311,6 +311,27 @@ SurfacePtr rasterizeSvg(const Sprite& s, int w, int h, std::string& error) {
 #endif
 }
 
+SurfacePtr rasterizeSvgBand(const Sprite& s, int w, int h, int top, int rows) {
+#if HH_HAVE_SDL_IMAGE
+    if (!s.svg || s.svg->compare(0, 4, "<svg") != 0 ||
+        s.svg->find("preserveAspectRatio") == std::string::npos)
+        return nullptr;
+    const std::string doc = svgBandAtSize(*s.svg, w, h, top, rows);
+    if (doc.empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), static_cast<int>(doc.size()));
+    SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, rows) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!raw) return nullptr;
+    SurfacePtr conv(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_FreeSurface(raw);
+    if (!conv || conv->w != w || conv->h != rows) return nullptr;
+    return conv;
+#else
+    (void)s, (void)w, (void)h, (void)top, (void)rows;
+    return nullptr;
+#endif
+}
+
 SurfacePtr rasterizeSprite(const Sprite& s, Fonts* fonts, const std::string& contentDir, std::string& error) {
     auto dim = [](float v) {
         return std::clamp(std::isfinite(v) ? static_cast<int>(std::lround(v)) : 1, 1, 4096);
@@ -568,12 +589,39 @@ void DrawListRenderer::prepare(const std::vector<SpriteUse>& uses) {
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
         return static_cast<int64_t>(a.rw) * a.rh > static_cast<int64_t>(b.rw) * b.rh;
     });
+    // A large drawing is cut in bands of rows, so that one wall does not keep the rest waiting.
+    struct Part {
+        size_t job;
+        int top, rows;  // rows 0: the whole drawing
+        SurfacePtr surf;
+    };
+    std::vector<Part> parts;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const Job& j = jobs[i];
+        const int64_t area = static_cast<int64_t>(j.rw) * j.rh;
+        const int bands =
+            area >= kBandMinPixels ? std::min(static_cast<int>(rasterHelpers()) + 1, j.rh / 32) : 1;
+        if (bands <= 1) {
+            parts.push_back({i, 0, 0, nullptr});
+            continue;
+        }
+        for (int b = 0; b < bands; ++b) {
+            const int top = j.rh * b / bands, bottom = j.rh * (b + 1) / bands;
+            parts.push_back({i, top, bottom - top, nullptr});
+        }
+    }
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
-            jobs[i].surf = rasterizeSvg(*jobs[i].sprite, jobs[i].rw, jobs[i].rh, jobs[i].error);
+        for (size_t i; (i = next.fetch_add(1)) < parts.size();) {
+            Part& p = parts[i];
+            Job& j = jobs[p.job];
+            if (p.rows == 0)
+                j.surf = rasterizeSvg(*j.sprite, j.rw, j.rh, j.error);
+            else
+                p.surf = rasterizeSvgBand(*j.sprite, j.rw, j.rh, p.top, p.rows);
+        }
     };
-    const size_t helpers = std::min(jobs.size() - 1, rasterHelpers());
+    const size_t helpers = std::min(parts.size() - 1, rasterHelpers());
     std::vector<std::thread> threads;
     for (size_t i = 0; i < helpers; ++i) {
         try {
@@ -584,6 +632,30 @@ void DrawListRenderer::prepare(const std::vector<SpriteUse>& uses) {
     }
     work();
     for (std::thread& t : threads) t.join();
+    // The bands of a drawing put together; should one have failed, the whole is drawn here.
+    for (size_t i = 0; i < parts.size();) {
+        size_t end = i;
+        while (end < parts.size() && parts[end].job == parts[i].job) ++end;
+        if (parts[i].rows != 0) {
+            Job& j = jobs[parts[i].job];
+            bool ok = true;
+            for (size_t k = i; k < end; ++k) ok = ok && parts[k].surf;
+            SurfacePtr whole = ok ? newSurface(j.rw, j.rh) : nullptr;
+            if (whole) {
+                for (size_t k = i; k < end; ++k) {
+                    const SDL_Surface* band = parts[k].surf.get();
+                    for (int y = 0; y < band->h; ++y)
+                        std::memcpy(static_cast<uint8_t*>(whole->pixels) + (parts[k].top + y) * whole->pitch,
+                                    static_cast<const uint8_t*>(band->pixels) + y * band->pitch,
+                                    static_cast<size_t>(j.rw) * 4);
+                }
+                j.surf = std::move(whole);
+            } else {
+                j.surf = rasterizeSvg(*j.sprite, j.rw, j.rh, j.error);
+            }
+        }
+        i = end;
+    }
     for (Job& j : jobs) {
         Picture* p = addSvg(svgEntry(j.sprite), j.sprite, std::move(j.surf), j.error);
         if (p && !softwareTarget_) ensureTexture(*p);

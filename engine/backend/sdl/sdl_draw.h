@@ -69,6 +69,8 @@ SurfacePtr rasterizeSprite(const Sprite& s, Fonts* fonts, const std::string& con
 // An SVG sprite drawn at w x h pixels (its drawing stretched to the box). Never null: a drawing
 // that cannot be rasterised becomes a magenta square and `error` says why.
 SurfacePtr rasterizeSvg(const Sprite& s, int w, int h, std::string& error);
+// Rows top to top + rows of that picture (w x rows), or null when the drawing cannot be cut in bands.
+SurfacePtr rasterizeSvgBand(const Sprite& s, int w, int h, int top, int rows);
 
 class DrawListRenderer {
   public:
@@ -96,6 +98,8 @@ class DrawListRenderer {
     static constexpr size_t kPictureBudgetBytes = 16u << 20;
     // Threads beside the drawing one that rasterise a batch of drawings being got ready.
     static constexpr size_t kRasterHelpers = 5;
+    // Drawings of at least this many pixels are rasterised in bands of rows, side by side.
+    static constexpr int64_t kBandMinPixels = 60000;
     size_t pictureBytes() const;
     void setPictureBudget(size_t bytes) { pictureBudget_ = bytes; }  // tests
     size_t variantPixels() const { return variantPixels_; }
