@@ -106,19 +106,25 @@ TEST_F(SlidePassTest, StrokesAreJudgedOnReleaseAndOnlyThePathSolves) {
     };
     for (const Case& c : wrong) {
         SCOPED_TRACE(c.what);
+        const size_t clicks = g.clip("puzzle_terminal"), refused = g.clip("room_touch_locked");
         sweep(c.swept);
         EXPECT_EQ(stroke(), c.counted);
+        // Each point is heard as it joins the stroke, and the wrong stroke let go is heard refused.
+        EXPECT_EQ(g.clip("puzzle_terminal"), clicks + c.counted.size());
         // The line joins the points touched and runs on to the pointer, on the last point here.
         EXPECT_EQ(line().points.size(), c.counted.size() == 1 ? 2u : c.counted.size() + 1);
         release();
+        EXPECT_EQ(g.clip("room_touch_locked"), refused + 1);
         EXPECT_FALSE(g.record()->SLIDE_PUZZLE);
         EXPECT_TRUE(stroke().empty());
         EXPECT_TRUE(line().points.empty());
         EXPECT_EQ(g.current()->eRoom, ROOM::slide_puzzle);
     }
     // A release with no stroke judges nothing there is.
+    const size_t refused = g.clip("room_touch_locked");
     release();
     EXPECT_FALSE(g.record()->SLIDE_PUZZLE);
+    EXPECT_EQ(g.clip("room_touch_locked"), refused);
 
     // The path, with a point touched again on the way: counted once, it still is the path.
     sweep({0, 4, 5, 4, 6, 10, 11});
@@ -131,9 +137,12 @@ TEST_F(SlidePassTest, StrokesAreJudgedOnReleaseAndOnlyThePathSolves) {
     EXPECT_EQ(stroke(), kPath);
     ASSERT_EQ(line().points.size(), kPath.size() + 1);
     EXPECT_NEAR(line().points.back().y, kOrigin.y + 2.4f, 0.02);
+    const size_t finished = g.clip("sfx_finish_puzzle");
     release();
     EXPECT_TRUE(g.record()->SLIDE_PUZZLE);
     EXPECT_EQ(g.current()->eRoom, ROOM::room_7);
+    EXPECT_EQ(g.clip("sfx_finish_puzzle"), finished + 1);
+    EXPECT_EQ(g.clip("room_touch_locked"), refused);
 }
 
 TEST_F(SlidePassTest, SolvedTheCabinetShowsItsUnlockedLookAndOpensAlsoAfterARestart) {

@@ -6,6 +6,7 @@
 #include "engine/checks.h"
 #include "engine/services.h"
 #include "game/data/TheDataManager.h"
+#include "game/feedback/GameFeedback.h"
 #include "game/rooms/Room.h"
 
 HH_COMPONENT(SlidePass) {
@@ -14,6 +15,8 @@ HH_COMPONENT(SlidePass) {
     c.field("thisLineRenderer", &SlidePass::thisLineRenderer, eng::Required);
     c.field("thisCamera", &SlidePass::thisCamera, eng::Required);
     c.field("GoToRoom", &SlidePass::GoToRoom, eng::Required);
+    c.field("auTouching", &SlidePass::auTouching);
+    c.field("auTouchingOff", &SlidePass::auTouchingOff);
     // A stroke holds each point once and at most twelve: a target outside the lock's points, with a
     // point twice, or longer than that could never be drawn.
     c.check([](const SlidePass& self, eng::Checks& k) {
@@ -64,7 +67,10 @@ void SlidePass::Update() {
                                               [&](const auto& p) { return p.get() == hit; });
         const bool seen = std::any_of(ListPlayerPoint.begin(), ListPlayerPoint.end(),
                                       [&](const auto& p) { return p.get() == hit; });
-        if (point && !seen && ListPlayerPoint.size() < kMaxPoints) ListPlayerPoint.emplace_back(hit);
+        if (point && !seen && ListPlayerPoint.size() < kMaxPoints) {
+            ListPlayerPoint.emplace_back(hit);
+            feedback::PlayClip(auTouching);
+        }
         DrawLine(true, camera ? camera->ScreenToWorldPoint(at) : at);
     }
     if (eng::Input::GetPointerUp()) {
@@ -73,10 +79,13 @@ void SlidePass::Update() {
                 data->PLAYER_DATA->SLIDE_PUZZLE = true;
             ListPlayerPoint.clear();
             DrawLine(false, at);
+            feedback::PlaySound(feedback::SOUND::finish_puzzle);
             if (Room* room = GoToRoom.get()) room->Active(true);
             return;
         }
+        const bool stroke = !ListPlayerPoint.empty();
         ListPlayerPoint.clear();
         DrawLine(false, at);
+        if (stroke) feedback::PlayClip(auTouchingOff);
     }
 }

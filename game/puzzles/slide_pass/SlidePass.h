@@ -24,6 +24,9 @@ class SlidePass : public eng::Component {
     RaycastClicker thisRaycastClicker;
     eng::Ref<eng::Camera> thisCamera;
     eng::Ref<Room> GoToRoom;
+    // Heard as each point joins the stroke, and when a stroke is let go that does not open the lock.
+    const eng::AudioClip* auTouching = nullptr;
+    const eng::AudioClip* auTouchingOff = nullptr;
 
     bool isFinish() const;
     bool CheckSlide() const;
