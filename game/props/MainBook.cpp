@@ -18,6 +18,7 @@ HH_COMPONENT(MainBook) {
     c.field("thisPageManager", &MainBook::thisPageManager);
     c.field("iShowingPageIndex", &MainBook::iShowingPageIndex);
     c.field("auPage", &MainBook::auPage);
+    c.field("auTouching", &MainBook::auTouching);
     c.check([](const MainBook& self, eng::Checks& k) {
         for (const auto& page : self.thisPageManager.MAIN_LIST())
             if (!page) k.problem("thisPageManager", "every page of the book must be set");
@@ -74,8 +75,11 @@ void MainBook::Update() {
     } else if (hit == objButtonPrePage.get()) {
         --iShowingPageIndex;
     } else {
-        if (ItemElementManager* element = hit->GetComponent<ItemElementManager>())
+        if (ItemElementManager* element = hit->GetComponent<ItemElementManager>();
+            element && !element->isComplete()) {
             if (CollectedItem* selected = TheCollectedItemManager::SelectedItem()) element->SetUse(selected);
+            if (!element->isComplete()) feedback::PlayClip(auTouching);
+        }
         return;
     }
     ShowPage(iShowingPageIndex);

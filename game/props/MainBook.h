@@ -30,6 +30,8 @@ class MainBook : public eng::Component {
     MainBookPages thisPageManager;
     int iShowingPageIndex = 0;
     const eng::AudioClip* auPage = nullptr;
+    // Heard when a page's element is touched without the item it takes (nothing or another selected).
+    const eng::AudioClip* auTouching = nullptr;
 
     // The book of Instance is shown.
     static bool isShowing();

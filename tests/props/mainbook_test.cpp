@@ -18,7 +18,7 @@ using hhhouse::House;
 const char* const kBook = R"(
   { "name": "Book", "position": [100, 0], "components": [
       { "type": "MainBook", "thisCamera": "Cam", "objButtonNextPage": "Next", "objButtonPrePage": "Pre",
-        "auPage": "take_extra", "thisPageManager": { "_list": ["Page0", "Page1", "Page2"] } } ],
+        "auPage": "take_extra", "auTouching": "touch", "thisPageManager": { "_list": ["Page0", "Page1", "Page2"] } } ],
     "children": [
       { "name": "Cam", "components": [ { "type": "Camera", "orthographicSize": 3.6, "depth": 2 } ] },
       { "name": "Next", "position": [4, -2], "components": [ { "type": "BoxCollider2D", "size": [1, 1] } ] },
@@ -112,20 +112,28 @@ TEST_F(Book, APageElementTakesOnlyItsItemAndNeverTurnsThePage) {
     eng::GameObject* melody = find("/Book/Page1/Torn/Melody");
 
     sounds();
-    tap("/Book/Page1/Torn");  // nothing selected
+    tap("/Book/Page1/Torn");  // nothing selected: heard refused
     EXPECT_FALSE(melody->activeSelf());
     EXPECT_EQ(shownPage(), 1);
-    EXPECT_FALSE(has(sounds(), "take_extra"));
+    {
+        const std::vector<std::string> heard = sounds();
+        EXPECT_FALSE(has(heard, "take_extra"));
+        EXPECT_TRUE(has(heard, "touch"));
+    }
 
     select("r2_key_door");
-    tap("/Book/Page1/Torn");  // the wrong item: nothing, and it stays selected
+    sounds();
+    tap("/Book/Page1/Torn");  // the wrong item: refused, and it stays selected
+    EXPECT_TRUE(has(sounds(), "touch"));
     EXPECT_FALSE(melody->activeSelf());
     ASSERT_NE(inventory().CURRENT_ITEM_TO_USE(), nullptr);
     EXPECT_EQ(inventory().CURRENT_ITEM_TO_USE()->strId, "r2_key_door");
     EXPECT_EQ(bar(), (std::vector<std::string>{"r6_mainbook", "r1_key_box", "r2_key_door"}));
 
     select("r1_key_box");
+    sounds();
     tap("/Book/Page1/Torn");
+    EXPECT_FALSE(has(sounds(), "touch"));
     EXPECT_TRUE(melody->activeSelf());
     EXPECT_EQ(shownPage(), 1);
     EXPECT_EQ(bar(), (std::vector<std::string>{"r6_mainbook", "r2_key_door"}));
