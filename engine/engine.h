@@ -193,7 +193,10 @@ class Engine {
 
     // ---- scenes ----
     std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
-    void LoadScene(const std::string& name);  // synchronous: activates before returning
+    // Synchronous: the file is read before returning. Outside a frame the scene is active on return;
+    // asked from inside a frame (an Update, a step, a timer) it becomes active at that frame's
+    // loads point, since the frame is still walking objects of the scene it replaces.
+    void LoadScene(const std::string& name);
     const std::string& activeSceneName() const { return sceneName_; }
     std::string scenePath(const std::string& name) const;
     // A prefab template (content/prefabs/NAME.json), built once, never active; clone it with Instantiate.

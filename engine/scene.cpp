@@ -61,6 +61,14 @@ void Engine::LoadScene(const std::string& name) {
         throw FatalContentError{e.what()};
     }
     load->parsed_ = true;
+    if (inFrame_) {
+        auto job = std::make_shared<LoadJob>();
+        job->finished = true;
+        job->startFrame = time.frameCount - 1;  // due in this very frame
+        load->job_ = job;
+        loads_.push_back(load);
+        return;
+    }
     activateScene(*load);
 }
 

@@ -84,6 +84,38 @@ TEST(Scenes, NeverActivatesInTheFrameTheLoadBegan) {
     EXPECT_TRUE(l->load->isDone());
 }
 
+// Swaps the scene from its own Update; the scene still holds objects the frame walks after it.
+class SwapOnUpdate : public eng::Component {
+  public:
+    void Update() override { eng::Engine::current().LoadScene("B"); }
+};
+HH_COMPONENT(SwapOnUpdate) {}
+
+class CountUpdates : public eng::Component {
+  public:
+    int* updates = nullptr;
+    void Update() override { ++*updates; }
+};
+HH_COMPONENT(CountUpdates) {}
+
+TEST(Scenes, ALoadAskedInsideAFrameSwapsAtItsLoadsPoint) {
+    hhtest::EngineFixture f;
+    f.scene("A", R"({"objects": [{"name": "Swapper", "components": [{"type": "SwapOnUpdate"}]},
+                                 {"name": "Later", "components": [{"type": "CountUpdates"}]}]})");
+    f.scene("B", kB);
+    eng::Engine& e = f.start();
+    e.LoadScene("A");
+    int updates = 0;
+    e.Find("/Later")->GetComponent<CountUpdates>()->updates = &updates;
+    f.frames(1);
+    // The rest of the old scene had its frame, and the swap came at the end of it.
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(e.activeSceneName(), "B");
+    EXPECT_FALSE(e.Find("/Swapper"));
+    EXPECT_TRUE(e.Find("/NewThing"));
+    EXPECT_EQ(e.trace.count("scene"), 2u);
+}
+
 TEST(Scenes, MissingSceneIsAContentError) {
     hhtest::EngineFixture f;
     eng::Engine& e = f.start();
