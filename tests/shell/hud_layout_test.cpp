@@ -116,6 +116,15 @@ TEST_P(HudLayout, EveryButtonAndTheBarOnScreenAndClearOfTheRooms) {
             for (auto* ch : o->children()) pictures(ch);
         };
         pictures(room->objRoom.get());
+        // The ceiling beam meets the top edge, however tall the widened camera shows the room.
+        if (eng::GameObject* label = room->objRoom->Find("Label")) {
+            auto* sr = label->GetComponent<eng::SpriteRenderer>();
+            if (sr && sr->sprite && sr->sprite->worldSize().y >= 0.5f) {  // puzzles' plates are blank
+                const float top = label->position().y + sr->sprite->worldSize().y * label->lossyScale().y / 2;
+                EXPECT_LE(cam->WorldToScreenPoint({label->position().x, top}).y, 0.5f)
+                    << s.name << ": " << label->path() << " stops below the top edge";
+            }
+        }
         // Labels a puzzle draws on its own canvas stay by the thing they name, the camera widened
         // or not: the dots' skip price beside its gem, the piano's note line over the piano.
         struct Label {
