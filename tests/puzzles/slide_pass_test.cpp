@@ -83,7 +83,7 @@ TEST_F(SlidePassTest, TheCabinetSaysLockedUntilItsPartsAreInThenOpensTheLock) {
     fitParts();
     // The last part fitted, the cabinet is still where it was: the next touch opens the lock.
     EXPECT_EQ(g.current()->eRoom, ROOM::room_7);
-    EXPECT_FALSE(g.find(kCabinet + "/Unlocked")->activeSelf());
+    EXPECT_FALSE(g.find(kCabinet + "/Closed/Unlocked")->activeSelf());
     g.tap(kCabinet);
     EXPECT_EQ(g.current()->eRoom, ROOM::slide_puzzle);
 }
@@ -153,12 +153,20 @@ TEST_F(SlidePassTest, SolvedTheCabinetShowsItsUnlockedLookAndOpensAlsoAfterARest
     ASSERT_TRUE(g.record()->SLIDE_PUZZLE);
     g.restart();
     g.go(ROOM::room_7);
-    EXPECT_TRUE(g.find(kCabinet + "/Unlocked")->activeSelf());
+    EXPECT_TRUE(g.find(kCabinet + "/Closed/Unlocked")->activeSelf());
     UnitCabinet& cabinet = *g.get<UnitCabinet>(kCabinet);
     EXPECT_FALSE(cabinet.isOpenning());
+    // The fitted parts and the open padlock sit on the shut door; opened, they go with it.
+    const std::vector<std::string> onTheDoor{"Unlocked", "Place0", "Place1"};
+    for (const std::string& part : onTheDoor)
+        EXPECT_TRUE(g.find(kCabinet + "/Closed/" + part)->activeInHierarchy()) << part;
     g.tap(kCabinet);
     EXPECT_EQ(g.current()->eRoom, ROOM::room_7);
     EXPECT_TRUE(cabinet.isOpenning());
+    for (const std::string& part : onTheDoor) {
+        EXPECT_TRUE(g.find(kCabinet + "/Closed/" + part)->activeSelf()) << part;
+        EXPECT_FALSE(g.find(kCabinet + "/Closed/" + part)->activeInHierarchy()) << part;
+    }
     // The lock itself no longer takes strokes.
     g.go(ROOM::slide_puzzle);
     sweep({0, 1});
