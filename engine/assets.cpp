@@ -84,14 +84,10 @@ bool svgLength(const char* text, float& out) {
 
 }  // namespace
 
-bool svgDesignSize(const std::string& text, Vec2& size, std::string& error) {
-    pugi::xml_document doc;
-    const pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size());
-    if (!res) {
-        error = std::string("not an SVG document (") + res.description() + ")";
-        return false;
-    }
-    const pugi::xml_node root = doc.document_element();
+namespace {
+
+// The size of a parsed document's root, or false with `error` set.
+bool rootDesignSize(const pugi::xml_node& root, Vec2& size, std::string& error) {
     if (std::string(root.name()) != "svg") {
         error = "not an SVG document (its root is <" + std::string(root.name()) + ">)";
         return false;
@@ -102,7 +98,6 @@ bool svgDesignSize(const std::string& text, Vec2& size, std::string& error) {
         return true;
     }
     std::istringstream vb(root.attribute("viewBox").value());
-    float x = 0, y = 0;
     std::string token;
     std::vector<float> nums;
     while (vb >> token) {
@@ -113,24 +108,103 @@ bool svgDesignSize(const std::string& text, Vec2& size, std::string& error) {
         while (part >> v) nums.push_back(v);
     }
     if (nums.size() == 4 && nums[2] > 0 && nums[3] > 0) {
-        x = nums[2];
-        y = nums[3];
-        size = {x, y};
+        size = {nums[2], nums[3]};
         return true;
     }
     error = "the SVG names no size (width and height in px, or a viewBox)";
     return false;
 }
 
-bool prepareSvg(const std::string& text, Vec2& size, std::string& out, std::string& error) {
-    if (!svgDesignSize(text, size, error)) return false;
+// Structure is all the loader checks, so the parser skips what it would only throw away (text,
+// comments, entity decoding). Attribute values still come through as written.
+constexpr unsigned kSvgParse = pugi::parse_minimal;
+
+bool parseSvg(const std::string& text, pugi::xml_document& doc, std::string& error) {
+    const pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size(), kSvgParse);
+    if (!res) {
+        error = std::string("not an SVG document (") + res.description() + ")";
+        return false;
+    }
+    return true;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The prepared form written straight from the file's text: the root's start tag is rewritten
+// (each attribute as ` name="value"`, the size attributes dropped, viewBox and aspect added) and
+// the rest of the document follows as it stands. `at` is where the parser found the root's name.
+// False when the text around `at` is not what the parser saw; the caller then prints the tree.
+bool rewriteRootTag(const std::string& text, size_t at, Vec2 size, bool hasViewBox, std::string& out) {
+    if (at < 1 || text.compare(at - 1, 4, "<svg") != 0) return false;
+    std::string tag = "<svg";
+    size_t i = at + 3;
+    for (;;) {
+        const size_t before = i;
+        while (i < text.size() && isSpace(text[i])) ++i;
+        if (i >= text.size()) return false;
+        if (text[i] == '>' || text[i] == '/') break;
+        if (i == before) return false;
+        const size_t nameFrom = i;
+        while (i < text.size() && !isSpace(text[i]) && text[i] != '=' && text[i] != '>' && text[i] != '/')
+            ++i;
+        const std::string name = text.substr(nameFrom, i - nameFrom);
+        while (i < text.size() && isSpace(text[i])) ++i;
+        if (name.empty() || i >= text.size() || text[i] != '=') return false;
+        ++i;
+        while (i < text.size() && isSpace(text[i])) ++i;
+        if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return false;
+        const char quote = text[i++];
+        const size_t valueTo = text.find(quote, i);
+        if (valueTo == std::string::npos) return false;
+        if (name != "width" && name != "height" && name != "preserveAspectRatio") {
+            tag += ' ' + name + "=\"";
+            for (size_t k = i; k < valueTo; ++k)
+                tag += text[k] == '"' ? std::string("&quot;") : std::string(1, text[k]);
+            tag += '"';
+        }
+        i = valueTo + 1;
+    }
+    if (!hasViewBox) {
+        char vb[96];
+        std::snprintf(vb, sizeof vb, " viewBox=\"0 0 %g %g\"", static_cast<double>(size.x),
+                      static_cast<double>(size.y));
+        tag += vb;
+    }
+    tag += " preserveAspectRatio=\"none\"";
+    out.clear();
+    out.reserve(tag.size() + text.size() - i);
+    out += tag;
+    out.append(text, i, std::string::npos);
+    return true;
+}
+
+}  // namespace
+
+bool svgDesignSize(const std::string& text, Vec2& size, std::string& error) {
     pugi::xml_document doc;
-    doc.load_buffer(text.data(), text.size());
+    return parseSvg(text, doc, error) && rootDesignSize(doc.document_element(), size, error);
+}
+
+bool prepareSvg(const std::string& text, Vec2& size, std::string& out, std::string& error) {
+    pugi::xml_document doc;
+    if (!parseSvg(text, doc, error)) return false;
     pugi::xml_node root = doc.document_element();
+    if (!rootDesignSize(root, size, error)) return false;
     // The rasteriser keeps a drawing's aspect; sprites are stretched to their box like every other
     // sprite, so the root gets a viewBox of its design size, no aspect to keep, and the size to
     // draw at in front of everything else (see svgAtSize).
-    if (!root.attribute("viewBox")) {
+    const bool hasViewBox = static_cast<bool>(root.attribute("viewBox"));
+    const ptrdiff_t at = root.offset_debug();
+    if (at > 0 && rewriteRootTag(text, static_cast<size_t>(at), size, hasViewBox, out)) return true;
+    // Printing needs the values decoded, or every escape would be written twice.
+    if (!doc.load_buffer(text.data(), text.size())) {
+        error = "not an SVG document";
+        return false;
+    }
+    root = doc.document_element();
+    if (!hasViewBox) {
         char vb[96];
         std::snprintf(vb, sizeof vb, "0 0 %g %g", static_cast<double>(size.x), static_cast<double>(size.y));
         root.append_attribute("viewBox") = vb;

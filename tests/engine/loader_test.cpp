@@ -493,4 +493,43 @@ TEST(Loader, SvgSpritesTakeTheirSizeFromTheDrawing) {
     EXPECT_NE(assets.sprite("a")->svg->find("<svg"), std::string::npos);
 }
 
+// However the file writes its root, the kept document starts with a plain `<svg`, carries one
+// double-quoted viewBox and no aspect or size of its own, and keeps the drawing itself as written.
+TEST(Loader, PreparedSvgRootsAreNormalised) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* viewBox;
+        const char* keeps;
+    };
+    for (const Case& c : {
+             Case{"sized", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32"><rect/></svg>)",
+                  R"( viewBox="0 0 64 32")", "<rect/></svg>"},
+             Case{"prolog, comment, single quotes and line breaks",
+                  "<?xml version='1.0'?>\n<!-- made by hand -->\n<svg\n  xmlns='http://www.w3.org/2000/svg'\n"
+                  "  width='10px'\theight = '20' preserveAspectRatio='xMidYMid'\n  id='a\"b'><g/></svg>\n",
+                  R"( viewBox="0 0 10 20")", R"( id="a&quot;b")"},
+             Case{"own viewBox", R"(<svg viewBox='0 0 120, 80' data-x="a &amp; b"/>)",
+                  R"( viewBox="0 0 120, 80")", R"( data-x="a &amp; b")"},
+         }) {
+        SCOPED_TRACE(c.what);
+        eng::Vec2 size;
+        std::string out, error;
+        ASSERT_TRUE(eng::prepareSvg(c.text, size, out, error)) << error;
+        EXPECT_EQ(out.compare(0, 4, "<svg"), 0) << out;
+        const size_t tagEnd = out.find('>');
+        const std::string tag = out.substr(0, tagEnd);
+        EXPECT_NE(tag.find(c.viewBox), std::string::npos) << out;
+        EXPECT_EQ(tag.find("viewBox"), tag.rfind("viewBox")) << out;
+        EXPECT_EQ(tag.find("width"), std::string::npos) << out;
+        EXPECT_EQ(tag.find("height"), std::string::npos) << out;
+        EXPECT_NE(tag.find(R"( preserveAspectRatio="none")"), std::string::npos) << out;
+        EXPECT_EQ(tag.find("preserveAspectRatio"), tag.rfind("preserveAspectRatio")) << out;
+        EXPECT_NE(out.find(c.keeps), std::string::npos) << out;
+        EXPECT_FALSE(eng::svgBandAtSize(out, 100, 100, 10, 20).empty()) << out;
+        const std::string sized = "<svg width=\"7\" height=\"9\" ";
+        EXPECT_EQ(eng::svgAtSize(out, 7, 9).compare(0, sized.size(), sized), 0) << out;
+    }
+}
+
 }  // namespace
