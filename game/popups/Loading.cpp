@@ -36,9 +36,9 @@ void Loading::Show(bool _fadein, SPEED _speed) {
             break;
     }
     bFadeIn = _fadein;
-    // The cover starts its fade at once; the text keeps the alpha it has.
+    // The cover starts its fade at once; the text keeps the alpha it has, drawn no stronger than the cover.
     cloBlack.a = _fadein ? 0.001f : 1.0f;
-    ApplyCover();
+    Apply();
 }
 
 void Loading::Update() {
@@ -65,6 +65,8 @@ void Loading::Apply() {
     ApplyCover();
     if (eng::Text* text = txtLoading.get()) {
         text->color = cloWhite;
-        text->color.a = std::clamp(cloWhite.a, 0.0f, 1.0f);
+        // The text never shows more than the cover does, and goes as soon as the cover starts to
+        // lift: the scene coming in is live below it, and its buttons must read clearly.
+        text->color.a = bFadeIn ? std::clamp(std::min(cloWhite.a, cloBlack.a), 0.0f, 1.0f) : 0.0f;
     }
 }

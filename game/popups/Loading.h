@@ -20,7 +20,8 @@ class Loading : public Popup {
     float fSpeed = 0.02f;
     eng::Ref<eng::Image> imaLoading;
     eng::Ref<eng::Text> txtLoading;
-    // Their alphas are the fade's own values and move on past 0 and 1; what is drawn is limited to 0..1.
+    // Their alphas are the fade's own values and move on past 0 and 1; what is drawn is limited to 0..1,
+    // and the text is drawn only while the cover fades in or holds, never stronger than the cover.
     eng::Color cloBlack{0, 0, 0, 1};
     eng::Color cloWhite{1, 1, 1, 1};
     bool bFadeIn = true;

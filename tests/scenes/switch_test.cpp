@@ -81,6 +81,30 @@ TEST(SceneSwitch, TheLoadingCoverTakesNoTaps) {
     EXPECT_TRUE(w.shown(POP_UP::loading));
 }
 
+// The new scene is live under the lifting cover, so the loading text must be gone by then; while the
+// cover fades in it shows no stronger than the cover.
+TEST(SceneSwitch, TheLoadingTextNeverShowsOverTheLiftingCover) {
+    World w;
+    w.open();
+    w.tick(2);
+    w.ui().SCENE_MANAGER.OpenScene(SCENE::Gameplay);
+    bool sawText = false, sawLift = false;
+    for (int i = 0; i < 200 && w.shown(POP_UP::loading); ++i) {
+        const float cover = w.loading().imaLoading->color.a;
+        const float text = w.loading().txtLoading->color.a;
+        EXPECT_LE(text, cover) << "frame " << i;
+        if (!w.loading().bFadeIn) {
+            sawLift = true;
+            EXPECT_EQ(text, 0.0f) << "frame " << i << ", cover " << cover;
+        }
+        sawText = sawText || text >= 1.0f;
+        w.tick();
+    }
+    EXPECT_TRUE(sawText);  // it does show while the screen is black
+    EXPECT_TRUE(sawLift);
+    EXPECT_FALSE(w.shown(POP_UP::loading));
+}
+
 TEST(SceneSwitch, TheFastAndSlowFadesTakeTheirFrameCounts) {
     struct Case {
         Loading::SPEED speed;
