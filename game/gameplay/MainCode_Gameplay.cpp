@@ -199,7 +199,11 @@ void MainCode_Gameplay::UIManager::UpdateCameraToCanvas(eng::Camera* _camera, bo
     }
     thisZoomingCamera.reset();
     if (_isZoomCamera) thisZoomingCamera = _camera;
-    if (eng::Canvas* canvas = thisCanvas.get()) canvas->SetRenderCamera(_camera);
+    if (eng::Canvas* canvas = thisCanvas.get()) {
+        // A name shown over the last view would linger over the new one (a close-up, another room).
+        if (canvas->renderCamera.get() != _camera) HideTextInfo();
+        canvas->SetRenderCamera(_camera);
+    }
     SetButtonActive(buGoToNextRoom, !_isZoomCamera);
     SetButtonActive(buGoToPreRoom, !_isZoomCamera);
     SetButtonActive(buBack, _isZoomCamera);
@@ -219,6 +223,10 @@ void MainCode_Gameplay::UIManager::ShowTextInfo(const std::string& text) {
     if (!info) return;
     if (TimeLife* timer = info->GetComponent<TimeLife>()) timer->Reset();
     info->SetActive(true);
+}
+
+void MainCode_Gameplay::UIManager::HideTextInfo() {
+    if (eng::GameObject* info = objTextInfo.get(); info && info->activeSelf()) info->SetActive(false);
 }
 
 void MainCode_Gameplay::UIManager::HandleOnSelectedItem(CollectedItem* item) {

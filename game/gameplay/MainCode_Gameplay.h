@@ -46,10 +46,12 @@ class MainCode_Gameplay : public MySingleton<MainCode_Gameplay>, public HeadsUpD
         eng::Ref<Puzzle> puzzleToSkip;
 
         // Hands the display to a camera: closes an open close-up view, shows the room buttons or the
-        // back button, and takes the popup canvas along.
+        // back button, takes the popup canvas along, and takes down the info text when the view changes.
         void UpdateCameraToCanvas(eng::Camera* _camera, bool _isZoomCamera);
         void ShowSkipPuzzle(bool act, Puzzle* puzzle);
         void ShowTextInfo(const std::string& text);
+        // Takes the info text down at once (its timer starts again with the next ShowTextInfo).
+        void HideTextInfo();
         void HandleOnSelectedItem(CollectedItem* item);
         void Active(bool act);
 

@@ -2,6 +2,9 @@
 // touch effects, TimeLife and the screen's start-up and save points.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/services.h"
 #include "game/core/TheEventManager.h"
 #include "game/inventory/InputEffectManager.h"
@@ -147,6 +150,34 @@ TEST_F(Screen, InfoTextShowsTheLastNameAndHidesAfterItsTimer) {
     EXPECT_EQ(ui.txtTextInfo->text, "second");
     frames(40);
     EXPECT_FALSE(ui.objTextInfo->activeSelf());
+}
+
+// A name shown over one view is taken down when the view changes; over the same view it stays.
+TEST_F(Screen, InfoTextGoesWhenTheViewChanges) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // brings the game to the view the name is shown over
+        std::function<void()> change;
+        bool hidden;
+    };
+    const std::vector<Case> cases = {
+        {"a close-up opens", [] {}, [this] { tap("/Room1/Group/Chest"); }, true},
+        {"the close-up closes", [this] { tap("/Room1/Group/Chest"); }, [this] { press("Back"); }, true},
+        {"a puzzle room opens", [] {},
+         [this] { rooms().GetRoom(TheRoomManager::ROOM::clock_puzzle)->Active(true); }, true},
+        {"the next room", [] {}, [this] { press("Next"); }, true},
+        {"a touch inside the close-up", [this] { tap("/Room1/Group/Chest"); },
+         [this] { tap("/Room1/Group/Chest"); }, false},
+    };
+    for (const Case& c : cases) {
+        play();
+        MainCode_Gameplay::UIManager& ui = screen().thisUIManager;
+        c.before();
+        ui.ShowTextInfo("Frog figure");
+        c.change();
+        frames(2);
+        EXPECT_EQ(ui.objTextInfo->activeSelf(), !c.hidden) << c.what;
+    }
 }
 
 struct TimeLifeCase {
