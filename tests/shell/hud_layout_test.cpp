@@ -3,10 +3,14 @@
 // be touched stands under the bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/components.h"
+#include "game/core/TheEventManager.h"
 #include "game/gameplay/MainCode_Gameplay.h"
+#include "game/inventory/PlayerCollectedItemUI.h"
+#include "game/inventory/TheCollectedItemManager.h"
 #include "game/rooms/Room.h"
 #include "game/rooms/TheRoomManager.h"
 #include "shell_support.h"
@@ -145,6 +149,46 @@ TEST_P(HudLayout, EveryButtonAndTheBarOnScreenAndClearOfTheRooms) {
             const eng::Vec2 at = cam->ScreenToWorldPoint({r.x + r.w / 2, r.y + r.h / 2});
             EXPECT_LE((at - by->position()).length(), l.within)
                 << s.name << ": " << l.text << " stands at " << at.x << "," << at.y << ", away from " << l.by;
+        }
+    }
+}
+
+// However many items the bar holds, once it has scrolled to its newest slot it shows whole slots
+// only: none is cut by the edge of its clip.
+TEST_P(HudLayout, TheScrolledBarShowsWholeSlotsOnly) {
+    const Shape& s = GetParam();
+    Game g;
+    g.engine->setScreenSize({s.w, s.h});
+    g.start();
+    g.frames(2);
+    TheUIManager::GetInstance()->SCENE_MANAGER.OpenScene(MySceneManager::SCENE::Gameplay);
+    ASSERT_TRUE(g.reachScene("Gameplay"));
+    g.seconds(2);
+    MainCode_Gameplay::CollectItemUI& bar = MainCode_Gameplay::GetInstance()->thisCollectItemUI;
+    auto* view = bar.thisScrollRect->GetComponent<eng::RectTransform>();
+    ASSERT_NE(view, nullptr);
+    int held = 0;
+    for (const char* id : {"r1_animal_cat", "r1_key_cabinet", "r1_animal_frog", "r2_key_back",
+                           "r2_candle_short", "r2_animal_fox", "r3_key_closet", "r3_candle_long", "r4_saw"}) {
+        CollectedItem* item = TheCollectedItemManager::GetInstance()->GetCollectItemData(id);
+        ASSERT_NE(item, nullptr) << id;
+        TheEventManager::PostEvent_OnCollectItem(item);
+        ++held;
+        g.frames(2);
+        bar.FinishScrolling();
+        g.frames(1);
+        const eng::Rect clip = view->screenRect();
+        for (const eng::Ref<PlayerCollectedItemUI>& ref : bar.LIST_ITEM_UI) {
+            PlayerCollectedItemUI* slot = ref.get();
+            if (!slot || !slot->gameObject()->activeInHierarchy()) continue;
+            const eng::Rect r = slot->GetComponent<eng::RectTransform>()->screenRect();
+            // Touching the clip's edge without entering it is not shown.
+            const eng::Rect seen{std::max(r.x, clip.x), std::max(r.y, clip.y),
+                                 std::min(r.x + r.w, clip.x + clip.w) - std::max(r.x, clip.x),
+                                 std::min(r.y + r.h, clip.y + clip.h) - std::max(r.y, clip.y)};
+            if (seen.w <= 0.5f || seen.h <= 0.5f) continue;
+            EXPECT_TRUE(inside(r, clip)) << s.name << ", " << held << " held: slot " << slot->iIndex << " "
+                                         << show(r) << " is cut by the bar's clip " << show(clip);
         }
     }
 }

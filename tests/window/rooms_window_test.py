@@ -24,9 +24,9 @@ HALL_WALL = ((300, 150), (31, 23, 32))            # the dark hall wallpaper, lef
 MAIN_DOOR = ((600, 300), (107, 73, 48))           # the door's upper panel
 NEXT_BUTTON = ((1060, 640), (43, 36, 47))         # the button's plate
 BAR_FRAME = ((1213, 520), (12, 9, 11))               # inside the bar below its slots
-SLOT_ICONS = [((1210, 173), (153, 158, 167)),      # slot 0: the iron key's shank, taken first
-              ((1210, 285), (152, 103, 61))]      # slot 1: the copper closet key's shank
-EMPTY_SLOT = ((1188, 365), (16, 13, 19))           # slot 2: an empty frame
+SLOT_ICONS = [((1210, 178), (153, 158, 167)),      # slot 0: the iron key's shank, taken first
+              ((1210, 290), (152, 103, 61))]      # slot 1: the copper closet key's shank
+EMPTY_SLOT = ((1188, 370), (16, 13, 19))           # slot 2: an empty frame
 DRAWER = (220, 465)                                       # the hall dresser's top drawer
 DRAWER_FRONT = (170, 470)
 DRAWER_CLOSED = (103, 70, 46)                      # the drawer's lit front
