@@ -26,6 +26,17 @@ struct Shape {
 
 class HudLayout : public ::testing::TestWithParam<Shape> {};
 
+// Starts the game on a screen of this shape and walks it into the house, settled.
+bool enterGameplay(Game& g, const Shape& s) {
+    g.engine->setScreenSize({s.w, s.h});
+    g.start();
+    g.frames(2);
+    TheUIManager::GetInstance()->SCENE_MANAGER.OpenScene(MySceneManager::SCENE::Gameplay);
+    if (!g.reachScene("Gameplay")) return false;
+    g.seconds(2);
+    return true;
+}
+
 bool inside(const eng::Rect& r, const eng::Rect& screen) {
     return r.x >= screen.x - 0.5f && r.y >= screen.y - 0.5f && r.x + r.w <= screen.x + screen.w + 0.5f &&
            r.y + r.h <= screen.y + screen.h + 0.5f;
@@ -43,12 +54,7 @@ std::string show(const eng::Rect& r) {
 TEST_P(HudLayout, EveryButtonAndTheBarOnScreenAndClearOfTheRooms) {
     const Shape& s = GetParam();
     Game g;
-    g.engine->setScreenSize({s.w, s.h});
-    g.start();
-    g.frames(2);
-    TheUIManager::GetInstance()->SCENE_MANAGER.OpenScene(MySceneManager::SCENE::Gameplay);
-    ASSERT_TRUE(g.reachScene("Gameplay"));
-    g.seconds(2);
+    ASSERT_TRUE(enterGameplay(g, s));
     const eng::Rect screen{0, 0, s.w, s.h};
     const std::string hud = "/HUD/Panel/";
     std::vector<std::pair<std::string, eng::Rect>> parts;
@@ -158,12 +164,7 @@ TEST_P(HudLayout, EveryButtonAndTheBarOnScreenAndClearOfTheRooms) {
 TEST_P(HudLayout, TheScrolledBarShowsWholeSlotsOnly) {
     const Shape& s = GetParam();
     Game g;
-    g.engine->setScreenSize({s.w, s.h});
-    g.start();
-    g.frames(2);
-    TheUIManager::GetInstance()->SCENE_MANAGER.OpenScene(MySceneManager::SCENE::Gameplay);
-    ASSERT_TRUE(g.reachScene("Gameplay"));
-    g.seconds(2);
+    ASSERT_TRUE(enterGameplay(g, s));
     MainCode_Gameplay::CollectItemUI& bar = MainCode_Gameplay::GetInstance()->thisCollectItemUI;
     auto* view = bar.thisScrollRect->GetComponent<eng::RectTransform>();
     ASSERT_NE(view, nullptr);
