@@ -86,105 +86,18 @@ bool svgLength(const char* text, float& out) {
 
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// The root element's start tag, read from the text alone: what comes before it (a declaration,
-// comments, a doctype) is skipped, its attributes are kept as written.
-struct SvgRoot {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> attributes;
-    size_t tagEnd = 0;  // just past the attributes, at the closing "/>" or ">"
-    const std::string* find(const char* key) const {
-        for (auto& [k, v] : attributes)
-            if (k == key) return &v;
-        return nullptr;
-    }
-};
-
-bool readRootTag(const std::string& text, SvgRoot& root, std::string& error) {
-    const size_t n = text.size();
-    size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    auto skipPast = [&](const char* end) {
-        const size_t at = text.find(end, i);
-        i = at == std::string::npos ? n : at + std::char_traits<char>::length(end);
-    };
-    for (;;) {
-        while (i < n && isSpace(text[i])) ++i;
-        if (i >= n || text[i] != '<') {
-            error = "not an SVG document (no root element)";
-            return false;
-        }
-        if (text.compare(i, 2, "<?") == 0) {
-            skipPast("?>");
-        } else if (text.compare(i, 4, "<!--") == 0) {
-            i += 4;
-            skipPast("-->");
-        } else if (text.compare(i, 2, "<!") == 0) {
-            // A doctype, with its internal subset if it has one.
-            const size_t open = text.find_first_of("[>", i);
-            if (open != std::string::npos && text[open] == '[') {
-                i = open;
-                skipPast("]");
-            }
-            skipPast(">");
-        } else {
-            break;
-        }
-    }
-    ++i;
-    const size_t nameFrom = i;
-    while (i < n && !isSpace(text[i]) && text[i] != '/' && text[i] != '>') ++i;
-    root.name = text.substr(nameFrom, i - nameFrom);
-    if (root.name.empty()) {
-        error = "not an SVG document (no root element)";
+// The size of a parsed document's root, or false with `error` set.
+bool rootDesignSize(const pugi::xml_node& root, Vec2& size, std::string& error) {
+    if (std::string(root.name()) != "svg") {
+        error = "not an SVG document (its root is <" + std::string(root.name()) + ">)";
         return false;
     }
-    if (root.name != "svg") {
-        error = "not an SVG document (its root is <" + root.name + ">)";
-        return false;
-    }
-    const char* broken = "not an SVG document (its root tag is cut short or malformed)";
-    for (;;) {
-        const size_t before = i;
-        while (i < n && isSpace(text[i])) ++i;
-        if (i >= n) break;
-        if (text[i] == '>' || text.compare(i, 2, "/>") == 0) {
-            root.tagEnd = i;
-            return true;
-        }
-        if (i == before) break;
-        const size_t keyFrom = i;
-        while (i < n && !isSpace(text[i]) && text[i] != '=' && text[i] != '>' && text[i] != '/' &&
-               text[i] != '<')
-            ++i;
-        std::string key = text.substr(keyFrom, i - keyFrom);
-        while (i < n && isSpace(text[i])) ++i;
-        if (key.empty() || i >= n || text[i] != '=') break;
-        ++i;
-        while (i < n && isSpace(text[i])) ++i;
-        if (i >= n || (text[i] != '"' && text[i] != '\'')) break;
-        const char quote = text[i++];
-        const size_t valueTo = text.find(quote, i);
-        if (valueTo == std::string::npos || text.find('<', i) < valueTo) break;
-        root.attributes.emplace_back(std::move(key), text.substr(i, valueTo - i));
-        i = valueTo + 1;
-    }
-    error = broken;
-    return false;
-}
-
-bool rootDesignSize(const SvgRoot& root, Vec2& size, std::string& error) {
-    const std::string* width = root.find("width");
-    const std::string* height = root.find("height");
     float w = 0, h = 0;
-    if (width && height && svgLength(width->c_str(), w) && svgLength(height->c_str(), h)) {
+    if (svgLength(root.attribute("width").value(), w) && svgLength(root.attribute("height").value(), h)) {
         size = {w, h};
         return true;
     }
-    const std::string* viewBox = root.find("viewBox");
-    std::istringstream vb(viewBox ? *viewBox : std::string());
+    std::istringstream vb(root.attribute("viewBox").value());
     std::string token;
     std::vector<float> nums;
     while (vb >> token) {
@@ -202,28 +115,58 @@ bool rootDesignSize(const SvgRoot& root, Vec2& size, std::string& error) {
     return false;
 }
 
-}  // namespace
+// Structure is all the loader checks, so the parser skips what it would only throw away (text,
+// comments, entity decoding). Attribute values still come through as written.
+constexpr unsigned kSvgParse = pugi::parse_minimal;
 
-bool svgDesignSize(const std::string& text, Vec2& size, std::string& error) {
-    SvgRoot root;
-    return readRootTag(text, root, error) && rootDesignSize(root, size, error);
+bool parseSvg(const std::string& text, pugi::xml_document& doc, std::string& error) {
+    const pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size(), kSvgParse);
+    if (!res) {
+        error = std::string("not an SVG document (") + res.description() + ")";
+        return false;
+    }
+    return true;
 }
 
-bool prepareSvg(const std::string& text, Vec2& size, std::string& out, std::string& error) {
-    SvgRoot root;
-    if (!readRootTag(text, root, error) || !rootDesignSize(root, size, error)) return false;
-    // The rasteriser keeps a drawing's aspect; sprites are stretched to their box like every other
-    // sprite, so the root gets a viewBox of its design size, no aspect to keep, and the size to
-    // draw at in front of everything else (see svgAtSize). Only the start tag is written anew
-    // (each attribute as ` name="value"`); the drawing follows as the file has it.
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The prepared form written straight from the file's text: the root's start tag is rewritten
+// (each attribute as ` name="value"`, the size attributes dropped, viewBox and aspect added) and
+// the rest of the document follows as it stands. `at` is where the parser found the root's name.
+// False when the text around `at` is not what the parser saw; the caller then prints the tree.
+bool rewriteRootTag(const std::string& text, size_t at, Vec2 size, bool hasViewBox, std::string& out) {
+    if (at < 1 || text.compare(at - 1, 4, "<svg") != 0) return false;
     std::string tag = "<svg";
-    for (auto& [key, value] : root.attributes) {
-        if (key == "width" || key == "height" || key == "preserveAspectRatio") continue;
-        tag += ' ' + key + "=\"";
-        for (char c : value) tag += c == '"' ? std::string("&quot;") : std::string(1, c);
-        tag += '"';
+    size_t i = at + 3;
+    for (;;) {
+        const size_t before = i;
+        while (i < text.size() && isSpace(text[i])) ++i;
+        if (i >= text.size()) return false;
+        if (text[i] == '>' || text[i] == '/') break;
+        if (i == before) return false;
+        const size_t nameFrom = i;
+        while (i < text.size() && !isSpace(text[i]) && text[i] != '=' && text[i] != '>' && text[i] != '/')
+            ++i;
+        const std::string name = text.substr(nameFrom, i - nameFrom);
+        while (i < text.size() && isSpace(text[i])) ++i;
+        if (name.empty() || i >= text.size() || text[i] != '=') return false;
+        ++i;
+        while (i < text.size() && isSpace(text[i])) ++i;
+        if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return false;
+        const char quote = text[i++];
+        const size_t valueTo = text.find(quote, i);
+        if (valueTo == std::string::npos) return false;
+        if (name != "width" && name != "height" && name != "preserveAspectRatio") {
+            tag += ' ' + name + "=\"";
+            for (size_t k = i; k < valueTo; ++k)
+                tag += text[k] == '"' ? std::string("&quot;") : std::string(1, text[k]);
+            tag += '"';
+        }
+        i = valueTo + 1;
     }
-    if (!root.find("viewBox")) {
+    if (!hasViewBox) {
         char vb[96];
         std::snprintf(vb, sizeof vb, " viewBox=\"0 0 %g %g\"", static_cast<double>(size.x),
                       static_cast<double>(size.y));
@@ -231,21 +174,50 @@ bool prepareSvg(const std::string& text, Vec2& size, std::string& out, std::stri
     }
     tag += " preserveAspectRatio=\"none\"";
     out.clear();
-    out.reserve(tag.size() + text.size() - root.tagEnd);
+    out.reserve(tag.size() + text.size() - i);
     out += tag;
-    out.append(text, root.tagEnd, std::string::npos);
+    out.append(text, i, std::string::npos);
     return true;
 }
 
-bool checkSvgDocument(const std::string& text, std::string& error) {
+}  // namespace
+
+bool svgDesignSize(const std::string& text, Vec2& size, std::string& error) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size());
-    if (!res) {
-        error = std::string("not an SVG document (") + res.description() + ")";
+    return parseSvg(text, doc, error) && rootDesignSize(doc.document_element(), size, error);
+}
+
+bool prepareSvg(const std::string& text, Vec2& size, std::string& out, std::string& error) {
+    pugi::xml_document doc;
+    if (!parseSvg(text, doc, error)) return false;
+    pugi::xml_node root = doc.document_element();
+    if (!rootDesignSize(root, size, error)) return false;
+    // The rasteriser keeps a drawing's aspect; sprites are stretched to their box like every other
+    // sprite, so the root gets a viewBox of its design size, no aspect to keep, and the size to
+    // draw at in front of everything else (see svgAtSize).
+    const bool hasViewBox = static_cast<bool>(root.attribute("viewBox"));
+    const ptrdiff_t at = root.offset_debug();
+    if (at > 0 && rewriteRootTag(text, static_cast<size_t>(at), size, hasViewBox, out)) return true;
+    // Printing needs the values decoded, or every escape would be written twice.
+    if (!doc.load_buffer(text.data(), text.size())) {
+        error = "not an SVG document";
         return false;
     }
-    if (std::string(doc.document_element().name()) != "svg") {
-        error = "not an SVG document (its root is <" + std::string(doc.document_element().name()) + ">)";
+    root = doc.document_element();
+    if (!hasViewBox) {
+        char vb[96];
+        std::snprintf(vb, sizeof vb, "0 0 %g %g", static_cast<double>(size.x), static_cast<double>(size.y));
+        root.append_attribute("viewBox") = vb;
+    }
+    root.remove_attribute("width");
+    root.remove_attribute("height");
+    root.remove_attribute("preserveAspectRatio");
+    root.append_attribute("preserveAspectRatio") = "none";
+    std::ostringstream o;
+    root.print(o, "", pugi::format_raw);
+    out = o.str();
+    if (out.compare(0, 4, "<svg") != 0) {
+        error = "not an SVG document";
         return false;
     }
     return true;
@@ -330,9 +302,8 @@ void Assets::load(const std::string& contentDir) {
             if (s->shape == Sprite::Shape::File && s->file.empty())
                 r.fail(path, "a file sprite needs 'file'");
             if (s->shape == Sprite::Shape::Svg) {
-                // Read now, so a missing drawing or one without a readable root stops the game at
-                // start-up with its name, and a headless run knows every size without rasterising
-                // anything. A break further into the document is --check-content's to find.
+                // Read now, so a missing or broken drawing stops the game at start-up with its
+                // name, and a headless run knows every size without rasterising anything.
                 if (s->file.empty()) r.fail(path, "an svg sprite needs 'file'");
                 std::string file, error;
                 std::vector<uint8_t> bytes;

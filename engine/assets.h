@@ -77,11 +77,7 @@ struct AudioClip {
 // viewBox. False with `error` set when the text is not an SVG document or names no size.
 bool svgDesignSize(const std::string& text, Vec2& size, std::string& error);
 // The document as kept in a sprite (`out`): sized by svgAtSize to any box, stretched to fill it.
-// Reads the root's start tag only, so a game starts without parsing every drawing; the whole
-// document's structure is checkSvgDocument's (--check-content runs it on every drawing).
 bool prepareSvg(const std::string& text, Vec2& size, std::string& out, std::string& error);
-// False with `error` set when the text is not a well-formed XML document with an <svg> root.
-bool checkSvgDocument(const std::string& text, std::string& error);
 std::string svgAtSize(const std::string& prepared, int width, int height);
 // Rows top to top + rows of the same drawing at width x height, as a document of its own
 // (width x rows), so that a large picture can be rasterised in bands side by side. Empty when the

@@ -1007,16 +1007,7 @@ void checkAssetFiles(Engine& engine, std::vector<std::string>& problems) {
         // What the image's header declares, as the window would judge it before decoding.
         const std::string full = (dir / s->file).string();
         std::string why;
-        if (!check("content/sprites.json", name, s->file)) continue;
-        if (s->shape == Sprite::Shape::Svg) {
-            // The game reads only a drawing's root tag as it starts; here the whole document.
-            std::vector<uint8_t> bytes;
-            if (!readFileBytes(full, bytes, why, 8u << 20) ||
-                !checkSvgDocument(std::string(bytes.begin(), bytes.end()), why)) {
-                if (why.rfind(full, 0) == 0) why = why.substr(full.size() + 2);
-                problems.push_back("content/sprites.json: /" + name + "/file: " + s->file + ": " + why);
-            }
-        } else if (!checkImageFile(full, why)) {
+        if (check("content/sprites.json", name, s->file) && !checkImageFile(full, why)) {
             if (why.rfind(full, 0) == 0) why = "'" + s->file + "'" + why.substr(full.size());
             problems.push_back("content/sprites.json: /" + name + "/file: " + why);
         }

@@ -476,32 +476,6 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-// The game starts on a drawing's root tag alone; a drawing broken further in is found by the
-// content check, with its sprite and file, while one that is whole passes.
-TEST(Loader, ContentCheckReadsWholeDrawings) {
-    hhtest::TempDir d;
-    d.write(
-        "content/art/ok.svg",
-        R"(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><g><rect/></g></svg>)");
-    d.write("content/art/cut.svg",
-            R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><g><rect/></svg>)");
-    d.write("content/sprites.json", R"({"ok": {"shape": "svg", "file": "art/ok.svg"},
-                                        "cut": {"shape": "svg", "file": "art/cut.svg"}})");
-    eng::EngineConfig cfg;
-    cfg.contentDir = d.path() + "/content";
-    eng::Engine e(cfg);
-    ASSERT_NE(e.assets.sprite("cut"), nullptr);
-    EXPECT_EQ(e.assets.sprite("cut")->size, (eng::Vec2{8, 8}));
-    std::vector<std::string> svgProblems;
-    for (const std::string& p : eng::checkContent(e))
-        if (p.find(".svg") != std::string::npos) svgProblems.push_back(p);
-    ASSERT_EQ(svgProblems.size(), 1u);
-    EXPECT_EQ(svgProblems[0].rfind("content/sprites.json: /cut/file: art/cut.svg: not an SVG document (", 0),
-              0u)
-        << svgProblems[0];
-    EXPECT_EQ(svgProblems[0].find(d.path()), std::string::npos) << "the machine's path leaked";
-}
-
 TEST(Loader, SvgSpritesTakeTheirSizeFromTheDrawing) {
     hhtest::TempDir d;
     d.write("content/art/a.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64px" height="32"/>)");
