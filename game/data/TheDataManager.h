@@ -183,6 +183,14 @@ class TheDataManager::ThePlayerData {
     static constexpr size_t kGateHolders = 4;
     static constexpr size_t kScalePlaces = 8;
 
+    // One slot of an id list the record keeps per holder or place (the lists above): empty where the
+    // list (a record from before it was kept) or the slot is missing, or the index is negative.
+    static std::string IdAt(const std::optional<std::vector<std::string>>& list, int index);
+    // Writes one slot; a record that never had the list gets its `size` entries first. A negative
+    // index writes nothing.
+    static void SetIdAt(std::optional<std::vector<std::string>>& list, size_t size, int index,
+                        const std::string& id);
+
     // Initialised but not yet taken into the gameplay scene.
     bool IS_FIRSTTME() const { return iPlayingTime == 1; }
     // First-run values on a new record; posts OnResetGame last.

@@ -24,6 +24,21 @@ void ThePlayerData::Init() {
     TheEventManager::PostMyGameEvent_OnResetGame();
 }
 
+std::string ThePlayerData::IdAt(const std::optional<std::vector<std::string>>& list, int index) {
+    if (!list || index < 0) return {};
+    const auto at = static_cast<size_t>(index);
+    return at < list->size() ? (*list)[at] : std::string();
+}
+
+void ThePlayerData::SetIdAt(std::optional<std::vector<std::string>>& list, size_t size, int index,
+                            const std::string& id) {
+    if (index < 0) return;
+    if (!list) list.emplace(size);
+    const auto at = static_cast<size_t>(index);
+    if (list->size() <= at) list->resize(at + 1);
+    (*list)[at] = id;
+}
+
 namespace {
 bool contains(const std::vector<std::string>& list, const std::string& id) {
     return std::find(list.begin(), list.end(), id) != list.end();

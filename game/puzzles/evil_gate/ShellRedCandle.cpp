@@ -28,22 +28,16 @@ TheDataManager::ThePlayerData* Record() {
 
 std::string ShellRedCandle::strCandleId() const {
     const TheDataManager::ThePlayerData* record = Record();
-    if (!record || !record->EVILGATE_SHELL_RED_CANDLE_ID || iIndex < 0) return {};
-    const std::vector<std::string>& list = *record->EVILGATE_SHELL_RED_CANDLE_ID;
-    const auto at = static_cast<size_t>(iIndex);
-    return at < list.size() ? list[at] : std::string();
+    return record ? TheDataManager::ThePlayerData::IdAt(record->EVILGATE_SHELL_RED_CANDLE_ID, iIndex)
+                  : std::string();
 }
 
 void ShellRedCandle::strCandleId(const std::string& id) {
     TheDataManager::ThePlayerData* record = Record();
-    if (!record || iIndex < 0) return;
     // A record that never had the holders gets their four entries with the first candle.
-    if (!record->EVILGATE_SHELL_RED_CANDLE_ID)
-        record->EVILGATE_SHELL_RED_CANDLE_ID.emplace(TheDataManager::ThePlayerData::kGateHolders);
-    std::vector<std::string>& list = *record->EVILGATE_SHELL_RED_CANDLE_ID;
-    const auto at = static_cast<size_t>(iIndex);
-    if (at >= list.size()) list.resize(at + 1);
-    list[at] = id;
+    if (record)
+        TheDataManager::ThePlayerData::SetIdAt(record->EVILGATE_SHELL_RED_CANDLE_ID,
+                                               TheDataManager::ThePlayerData::kGateHolders, iIndex, id);
 }
 
 void ShellRedCandle::RED_CANDLE(CollectedItem* v) {

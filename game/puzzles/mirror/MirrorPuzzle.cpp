@@ -41,19 +41,13 @@ void Show(const eng::Ref<eng::GameObject>& obj, bool on) {
 // The candle id the record keeps for a holder; a record from before the holders were saved keeps none.
 std::string SavedCandle(int index) {
     const ThePlayerData* record = Record();
-    if (!record || !record->R8_MIRROR_SHELL_CANDLE_ID || index < 0) return {};
-    const std::vector<std::string>& ids = *record->R8_MIRROR_SHELL_CANDLE_ID;
-    return static_cast<size_t>(index) < ids.size() ? ids[static_cast<size_t>(index)] : std::string();
+    return record ? ThePlayerData::IdAt(record->R8_MIRROR_SHELL_CANDLE_ID, index) : std::string();
 }
 
 void SaveCandle(int index, const std::string& id) {
     ThePlayerData* record = Record();
-    if (!record || index < 0 || static_cast<size_t>(index) >= ThePlayerData::kMirrorHolders) return;
-    if (!record->R8_MIRROR_SHELL_CANDLE_ID)
-        record->R8_MIRROR_SHELL_CANDLE_ID.emplace(ThePlayerData::kMirrorHolders);
-    std::vector<std::string>& ids = *record->R8_MIRROR_SHELL_CANDLE_ID;
-    if (ids.size() <= static_cast<size_t>(index)) ids.resize(static_cast<size_t>(index) + 1);
-    ids[static_cast<size_t>(index)] = id;
+    if (!record || static_cast<size_t>(index) >= ThePlayerData::kMirrorHolders) return;
+    ThePlayerData::SetIdAt(record->R8_MIRROR_SHELL_CANDLE_ID, ThePlayerData::kMirrorHolders, index, id);
 }
 
 }  // namespace

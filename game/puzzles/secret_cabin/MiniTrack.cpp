@@ -42,10 +42,9 @@ void MiniTrack::Awake() {
     const TheDataManager::ThePlayerData* record = Record();
     const TheCollectedItemManager* inventory = TheCollectedItemManager::GetInstance();
     CollectedItem* saved = nullptr;
-    if (record && record->R2_MINI_TRACK_ANIMAL_ID && inventory && iIndex >= 0 &&
-        static_cast<size_t>(iIndex) < record->R2_MINI_TRACK_ANIMAL_ID->size())
-        saved =
-            inventory->GetCollectItemData((*record->R2_MINI_TRACK_ANIMAL_ID)[static_cast<size_t>(iIndex)]);
+    if (record && inventory)
+        saved = inventory->GetCollectItemData(
+            TheDataManager::ThePlayerData::IdAt(record->R2_MINI_TRACK_ANIMAL_ID, iIndex));
     DATA(saved);
 }
 
@@ -58,14 +57,10 @@ void MiniTrack::DATA(CollectedItem* v) {
     Show(thisIconAtRoot.get(), v ? v->sprIcon : nullptr);
     Show(thisValue.get(), row ? row->sprWeight : nullptr);
     iWeight = row ? row->iWEIGHT() : 0;
-    TheDataManager::ThePlayerData* record = Record();
-    if (!record || iIndex < 0) return;
     // A save from before the scale kept its places has no list: it gets one now, rather than the
     // place forgetting what stands on it.
-    if (!record->R2_MINI_TRACK_ANIMAL_ID)
-        record->R2_MINI_TRACK_ANIMAL_ID.emplace(TheDataManager::ThePlayerData::kScalePlaces);
-    std::vector<std::string>& places = *record->R2_MINI_TRACK_ANIMAL_ID;
-    const auto at = static_cast<size_t>(iIndex);
-    if (places.size() <= at) places.resize(at + 1);
-    places[at] = v ? v->strId : std::string();
+    if (TheDataManager::ThePlayerData* record = Record())
+        TheDataManager::ThePlayerData::SetIdAt(record->R2_MINI_TRACK_ANIMAL_ID,
+                                               TheDataManager::ThePlayerData::kScalePlaces, iIndex,
+                                               v ? v->strId : std::string());
 }
