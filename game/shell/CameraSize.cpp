@@ -15,8 +15,13 @@ float CameraSize::TabletSize(float size, int width, int height) {
 
 void CameraSize::Start() {
     thisCamera = GetComponent<eng::Camera>();
-    TheDataManager* data = TheDataManager::GetInstance();
     eng::Camera* cam = thisCamera.get();
-    if (!cam || !data || data->ePhone != TheDataManager::PHONE::tablet) return;
-    cam->orthographicSize = TabletSize(cam->orthographicSize, eng::Screen::width(), eng::Screen::height());
+    if (!cam) return;
+    const int width = eng::Screen::width(), height = eng::Screen::height();
+    // A scene started without the menu's data manager (a developer's start in another scene)
+    // classifies the screen the same way itself.
+    const TheDataManager* data = TheDataManager::GetInstance();
+    const TheDataManager::PHONE phone = data ? data->ePhone : TheDataManager::ClassifyScreen(width, height);
+    if (phone != TheDataManager::PHONE::tablet) return;
+    cam->orthographicSize = TabletSize(cam->orthographicSize, width, height);
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/components.h"
@@ -79,6 +80,28 @@ TEST_P(ScreenFit, FollowsTheScreenShape) {
     EXPECT_NEAR(panel->anchorMax.x, c.anchorMax.x, 1e-5f);
     EXPECT_NEAR(panel->anchorMax.y, c.anchorMax.y, 1e-5f);
     engine.shutdown();
+}
+
+// A scene started on its own, without the menu's data manager, frames a tablet screen the same way.
+TEST(ScreenFitAlone, ACameraWithoutTheDataManagerStillWidensOnATablet) {
+    hhtest::TempDir dir;
+    dir.write("content/sprites.json", kSprites);
+    dir.write("content/scenes/Alone.json", R"({"objects": [
+      {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 5, "isMainCamera": true},
+                                      {"type": "CameraSize"}]}]})");
+    for (const auto& [w, h, size] : {std::tuple{2048, 1536, 6.6666667f}, std::tuple{1920, 1080, 5.0f}}) {
+        eng::HeadlessBackend backend({static_cast<float>(w), static_cast<float>(h)});
+        eng::EngineConfig cfg;
+        cfg.contentDir = dir.path() + "/content";
+        cfg.dataDir = dir.path() + "/data";
+        eng::Engine engine(cfg, &backend);
+        engine.LoadScene("Alone");
+        engine.tick();
+        ASSERT_EQ(TheDataManager::GetInstance(), nullptr);
+        EXPECT_NEAR(engine.Find("/Cam")->GetComponent<eng::Camera>()->orthographicSize, size, 1e-4f)
+            << w << "x" << h;
+        engine.shutdown();
+    }
 }
 
 // 5 * 1.7777778 / (2048 / 1536) = 6.6666667; 5 * 1.7777778 / 1.5 = 5.9259261.
