@@ -16,6 +16,7 @@ HH_COMPONENT(MainCode_End) {
     c.field("buMoreGame", &MainCode_End::buMoreGame);
     c.field("buSetting", &MainCode_End::buSetting);
     c.field("auSongOfMom", &MainCode_End::auSongOfMom);
+    c.field("objPopupCanvas", &MainCode_End::objPopupCanvas);
 }
 
 namespace {
@@ -35,6 +36,9 @@ void setIcon(GAME _game, eng::Button* _bu) {
 
 void MainCode_End::Awake() {
     if (!RegisterSingleton()) return;
+    // Before the first frame, so the rating prompt has a manager to show it.
+    if (!TheUIManager::GetInstance())
+        if (const eng::GameObject* popups = objPopupCanvas.get()) eng::Instantiate(*popups);
     buttons::RouteClicks(this,
                          {buAds1.get(), buAds2.get(), buLikeMe.get(), buMoreGame.get(), buSetting.get()});
     setIcon(GAME::veil_of_murmurs_1, buAds1.get());

@@ -14,6 +14,10 @@ class MainCode_End : public MySingleton<MainCode_End> {
     eng::Ref<eng::Button> buMoreGame;
     eng::Ref<eng::Button> buSetting;
     const eng::AudioClip* auSongOfMom = nullptr;
+    // The popups' template, built only when the ending starts without the popup manager that the
+    // menu brings along (an ending opened on its own); reached from the game, the one there is stays
+    // the only one.
+    eng::Ref<eng::GameObject> objPopupCanvas;
 
     // The rating prompt's delay after the ending starts, in seconds of real time.
     static constexpr float kRateUsDelay = 2;

@@ -44,6 +44,32 @@ TEST(Ending, SongMusicRatingAndCompletion) {
     ASSERT_EQ(g.count("analytics", "\"name\":\"complete\""), 1u);
 }
 
+// However the ending is reached it asks for a rating, through one popup manager: the menu's, brought
+// along from the game, or, for an ending started on its own, one of its own.
+TEST(Ending, TheRatingPromptComesWithOnePopupManagerEitherWay) {
+    const struct {
+        const char* way;
+        bool fromTheGame;
+    } ways[] = {{"from the game", true}, {"started on its own", false}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        Game g;
+        if (w.fromTheGame) {
+            toTheEnd(g);
+        } else {
+            g.start("End");
+        }
+        g.seconds(3);
+        EXPECT_EQ(g.engine->FindObjectsOfType<TheUIManager>().size(), 1u);
+        EXPECT_EQ(g.shown("rate_us"), 1u);
+        ASSERT_TRUE(g.showing(POP_UP::rate_us));
+        // A prompt that can be answered: its back button closes it.
+        g.tap(hhshell::popupButton("RateUs", "buBack"));
+        g.frames(2);
+        EXPECT_FALSE(g.showing(POP_UP::rate_us));
+    }
+}
+
 TEST(Ending, EveryVisitPostsCompleteOnce) {
     Game g;
     toTheEnd(g);
