@@ -1,6 +1,6 @@
 #include "game/rooms/Room.h"
 
-#include <initializer_list>
+#include <algorithm>
 #include <vector>
 
 #include "engine/checks.h"
@@ -28,6 +28,40 @@ HH_COMPONENT(Room) {
     });
 }
 
+namespace {
+
+// Every camera at or below `o`, shown or not: the close-up views of a room's objects.
+void CamerasBelow(const eng::GameObject* o, std::vector<const eng::Camera*>& out) {
+    if (!o) return;
+    for (const eng::Camera* c : o->GetComponents<eng::Camera>()) out.push_back(c);
+    for (const eng::GameObject* child : o->children()) CamerasBelow(child, out);
+}
+
+}  // namespace
+
+void Room::PicturesAhead(std::vector<const eng::GameObject*>& around,
+                         std::vector<const eng::Camera*>& cameras) const {
+    std::vector<const Room*> rooms{this, thisNextRoom.get(), thisPreRoom.get()};
+    // A close-up room leads back to the room it belongs to (both its buttons do).
+    if (const TheRoomManager* manager = TheRoomManager::GetInstance())
+        for (const eng::Ref<Room>& ref : manager->LIST_ROOM)
+            if (const Room* r = ref.get(); r && r != this && r->isPuzzleRoom &&
+                                           (r->thisNextRoom.get() == this || r->thisPreRoom.get() == this))
+                rooms.push_back(r);
+    for (const Room* r : rooms) {
+        if (!r || !r->gameObject() ||
+            std::find(around.begin(), around.end(), r->gameObject()) != around.end())
+            continue;
+        around.push_back(r->gameObject());
+        cameras.push_back(r->thisCamera.get());
+    }
+    // This room's own close-up views see its objects at their close-up size.
+    std::vector<const eng::Camera*> views;
+    CamerasBelow(objRoom.get(), views);
+    for (const eng::Camera* c : views)
+        if (std::find(cameras.begin(), cameras.end(), c) == cameras.end()) cameras.push_back(c);
+}
+
 void Room::Active(bool act) {
     if (!act) {
         if (eng::GameObject* group = objRoom.get()) group->SetActive(false);
@@ -36,15 +70,11 @@ void Room::Active(bool act) {
     if (eng::GameObject* group = objRoom.get()) group->SetActive(true);
     if (TheRoomManager* manager = TheRoomManager::GetInstance()) manager->CURRENT_ROOM(this);
     if (eng::Engine* e = eng::Engine::currentOrNull()) {
-        // This room's pictures and those of the rooms its buttons lead to are got ready; the
-        // pictures of rooms further away may be let go.
+        // Got ready on helper threads now, so no picture is drawn for the first time in the frame
+        // a close-up or the next room opens; the pictures of rooms further away may be let go.
         std::vector<const eng::GameObject*> around;
         std::vector<const eng::Camera*> cameras;
-        for (const Room* r : std::initializer_list<const Room*>{this, thisNextRoom.get(), thisPreRoom.get()})
-            if (r && r->gameObject()) {
-                around.push_back(r->gameObject());
-                cameras.push_back(r->thisCamera.get());
-            }
+        PicturesAhead(around, cameras);
         e->PreparePictures(around, cameras);
     }
     if (eng::Engine* e = eng::Engine::currentOrNull())

@@ -1,6 +1,8 @@
 #pragma once
 // One view of the house: a group of scene objects with a camera of its own. The room is visible
 // exactly while objRoom is active; entering it hides every other room (through the room manager).
+#include <vector>
+
 #include "engine/components.h"
 #include "engine/object.h"
 #include "engine/sequence.h"
@@ -19,6 +21,12 @@ class Room : public eng::Component {
 
     TheRoomManager::ROOM eROOM() const { return eRoom; }
     eng::Camera* CAMERA() const { return thisCamera.get(); }
+
+    // What entering this room gets its pictures ready for, ahead of the first look: this room, the
+    // rooms its buttons lead to and its close-up rooms (the puzzle rooms that lead back here),
+    // through their cameras and the cameras of this room's own close-up views.
+    void PicturesAhead(std::vector<const eng::GameObject*>& around,
+                       std::vector<const eng::Camera*>& cameras) const;
 
     // Enters the room (true) or only hides it (false).
     void Active(bool act);
