@@ -58,6 +58,12 @@ void CollectedItem::CollectItem() {
     TheEventManager::PostEvent_OnCollectItem(this);
 }
 
+void CollectedItem::TakeBack() {
+    if (TheCollectedItemManager* inventory = TheCollectedItemManager::GetInstance())
+        inventory->ForgetUse(strId);
+    CollectItem();
+}
+
 void CollectedItem::UseItem() {
     feedback::PlayClip(auUsingItem);
     TheEventManager::PostEvent_OnUsedItem(this);

@@ -36,6 +36,10 @@ class CollectedItem : public eng::Component {
     void CollectItem();
     // Called by the object that accepted the item: its use sound, then OnUsedItem.
     void UseItem();
+    // Back in the hand from where it was used (a holder, a pan): no longer used up, in memory and
+    // in the record, then into the inventory, so the bar's item counts as unspent and stays so
+    // after a reload.
+    void TakeBack();
     // Authoring aid: the id from the object's name, the icon from the sprite it displays.
     void UpdateId();
 

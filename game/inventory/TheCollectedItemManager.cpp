@@ -126,6 +126,11 @@ void TheCollectedItemManager::HandleOnCollectItem(CollectedItem* item) {
     TraceItem("collect", item->strId);
 }
 
+void TheCollectedItemManager::ForgetUse(const std::string& id) {
+    if (thisUsedItem.isContain(id)) thisUsedItem.RemoveItem(id);
+    if (TheDataManager::ThePlayerData* record = Record()) record->RemoveFromListUsedItem(id);
+}
+
 void TheCollectedItemManager::HandleOnUsedItem(CollectedItem* item) {
     if (!item) return;
     if (!item->isDontDetroyWhenUse) {

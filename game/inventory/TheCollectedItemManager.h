@@ -48,6 +48,9 @@ class TheCollectedItemManager : public MySingleton<TheCollectedItemManager> {
         return inventory ? inventory->CURRENT_ITEM_TO_USE() : nullptr;
     }
 
+    // The item is no longer used up: out of the used list and the record's.
+    void ForgetUse(const std::string& id);
+
     void HandleOnCollectItem(CollectedItem* item);
     void HandleOnUsedItem(CollectedItem* item);
     void HandleOnResetGame();

@@ -148,6 +148,9 @@ TEST(EvilGate, AHolderTakesOnlyRedCandlesAndGivesItsCandleBackWhileTheGateIsShor
     g.tap(g.holder(0));
     EXPECT_FALSE(g.standing(0));
     EXPECT_TRUE(g.held("r7_candle_red"));
+    // Back in the bar it is no longer used up, in memory or in the record.
+    EXPECT_FALSE(g.used("r7_candle_red"));
+    EXPECT_FALSE(g.record()->CheckPlayerUsedItem("r7_candle_red"));
     EXPECT_TRUE(g.held("r8_candle_red"));
     EXPECT_EQ(g.record()->EVILGATE_SHELL_RED_CANDLE_ID->at(0), "");
     g.tap(g.holder(0));
@@ -226,6 +229,9 @@ TEST(EvilGate, TheCandlesStandAgainAfterARestartEachUsedAgainAsItIsSetBack) {
     g.arrive();
     g.setCandle("reborn_candle_red", 2);
     g.setCandle("r6_candle_red", 0);
+    g.setCandle("r7_candle_red", 1);
+    g.select("");
+    g.tap(g.holder(1));  // taken back
     g.restart();
     const size_t uses = g.count("item", "\"action\":\"use\"");
     const size_t sets = g.clip("puzzle_red_candle_set");
@@ -239,7 +245,14 @@ TEST(EvilGate, TheCandlesStandAgainAfterARestartEachUsedAgainAsItIsSetBack) {
     EXPECT_EQ(g.count("item", "\"action\":\"use\""), uses + 2);
     EXPECT_EQ(g.clip("puzzle_red_candle_set"), sets + 2);
     EXPECT_FALSE(g.held("r6_candle_red"));
+    // The candle taken back is in the bar, unspent, and goes in again.
     EXPECT_TRUE(g.held("r7_candle_red"));
+    EXPECT_FALSE(g.used("r7_candle_red"));
+    EXPECT_FALSE(g.record()->CheckPlayerUsedItem("r7_candle_red"));
+    g.setCandle("r7_candle_red", 1);
+    EXPECT_TRUE(g.standing(1));
+    EXPECT_FALSE(g.held("r7_candle_red"));
+    EXPECT_TRUE(g.used("r7_candle_red"));
     // A restored candle comes out like any other.
     g.select("");
     g.tap(g.holder(2));

@@ -160,6 +160,9 @@ TEST_F(MirrorTest, AFullHolderGivesItsCandleBackAndTakesNoOtherWithTheSameTap) {
     EXPECT_EQ(shows(0, true), "");
     EXPECT_EQ(saved()[0], "");
     EXPECT_TRUE(held("r3_candle_long"));
+    // Back in the bar it is no longer used up, in memory or in the record.
+    EXPECT_FALSE(used("r3_candle_long"));
+    EXPECT_FALSE(inventory().thisUsedItem.isContain("r3_candle_long"));
     EXPECT_TRUE(held("r2_candle_short"));
     EXPECT_EQ(inventory().CURRENT_ITEM_TO_USE(), inventory().GetCollectItemData("r2_candle_short"));
 
@@ -219,6 +222,7 @@ TEST_F(MirrorTest, AfterARestartTheCandlesAreBackInTheirHoldersEachWithItsUseSou
     set(3, "r6_candle_short");
     set(5, "r7_candle_long");
     g.tap(holder(3));  // taken back
+    EXPECT_FALSE(used("r6_candle_short"));
     g.restart();
 
     EXPECT_EQ(g.clip(kSetSound), 3u);
@@ -229,6 +233,8 @@ TEST_F(MirrorTest, AfterARestartTheCandlesAreBackInTheirHoldersEachWithItsUseSou
     }
     EXPECT_FALSE(held("r3_candle_long"));
     EXPECT_TRUE(held("r6_candle_short"));
+    EXPECT_FALSE(used("r6_candle_short"));
+    EXPECT_FALSE(inventory().thisUsedItem.isContain("r6_candle_short"));
     EXPECT_FALSE(g.record()->R8_MIRROR_PUZZLE);
 
     // The restored candles count: the other three finish the puzzle.

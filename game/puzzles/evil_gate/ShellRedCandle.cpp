@@ -48,8 +48,8 @@ void ShellRedCandle::RED_CANDLE(CollectedItem* v) {
     } else {
         if (eng::GameObject* candle = objCandle.get()) candle->SetActive(false);
         strCandleId("");
-        // The candle goes back into the inventory.
-        if (CollectedItem* old = thisCandle.get()) old->CollectItem();
+        // The candle goes back into the inventory, no longer used up.
+        if (CollectedItem* old = thisCandle.get()) old->TakeBack();
     }
     thisCandle = v;
 }

@@ -248,7 +248,7 @@ void MirrorPuzzle::OnTap(eng::GameObject* hit) {
     if (!shell) return;
     // A full holder gives its candle back and takes no other with the same tap.
     if (CollectedItem* held = shell->CANDLE()) {
-        held->CollectItem();
+        held->TakeBack();
         shell->CANDLE(nullptr);
         return;
     }

@@ -154,10 +154,7 @@ void SecrectCabinetPuzzle::Tap(float x, float y) {
     if (!animal) return;
     // Back in the hand the animal is no longer used up: left in the used list it would count as
     // spent while the bar shows it.
-    if (TheCollectedItemManager* inventory = TheCollectedItemManager::GetInstance())
-        inventory->thisUsedItem.RemoveItem(animal->strId);
-    if (TheDataManager::ThePlayerData* record = Record()) record->RemoveFromListUsedItem(animal->strId);
-    animal->CollectItem();
+    animal->TakeBack();
     place->DATA(nullptr);
 }
 
