@@ -120,7 +120,13 @@ std::string findFont(const std::string& explicitPath, const std::string& content
 namespace {
 
 uint8_t byte(float v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    // Rounded half away from zero, as lround would, without its call: this runs per channel of
+    // every pixel a picture is scaled or turned into.
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    const float x = v * 255.0f;
+    const int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
 SDL_Color sdlColor(const Color& c) {
@@ -357,6 +363,35 @@ namespace {
 
 constexpr size_t kVariantPixelBudget = 4u << 20;  // 16 MB of pre-transformed pictures at most
 
+// Threads beside the drawing one for work that is cut in parts. Leaves a core to the rest of the
+// machine where there are few.
+size_t helperThreads() {
+    static const size_t n = std::min<size_t>(DrawListRenderer::kRasterHelpers,
+                                             std::max(1u, std::thread::hardware_concurrency()) - 1);
+    return n;
+}
+
+// Runs part(i) for every i below `parts`, on the helper threads and this one, and returns when
+// all are done.
+template <class Part>
+void sideBySide(size_t parts, const Part& part) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < parts;) part(i);
+    };
+    const size_t helpers = parts > 1 ? std::min(parts - 1, helperThreads()) : 0;
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones there (and this one) do the rest
+        }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+}
+
 // `src` as it lands on the screen: w x h pixels, turned clockwise by `degrees` about its centre,
 // mirrored, cut at `cropW` pixels from the left (before turning) and tinted. Bilinear sampling on
 // premultiplied colour, so transparent neighbours do not darken the edges. Returns the picture
@@ -375,6 +410,15 @@ SurfacePtr transformPicture(SDL_Surface* src, int w, int h, float degrees, bool 
     const float sx = static_cast<float>(src->w) / w, sy = static_cast<float>(src->h) / h;
     SDL_LockSurface(src);
     const auto* sp = static_cast<const uint8_t*>(src->pixels);
+    // The output pixel from its texels' weighed sums (colour by alpha, and alpha).
+    auto pixel = [&](const float* acc) -> uint32_t {
+        const float a = acc[3] * ta;
+        if (a <= 0.5f / 255) return 0;
+        const float inv = 1.0f / acc[3];
+        return static_cast<uint32_t>(byte(a)) << 24 |
+               static_cast<uint32_t>(byte(acc[0] * inv * tr / 255)) << 16 |
+               static_cast<uint32_t>(byte(acc[1] * inv * tg / 255)) << 8 | byte(acc[2] * inv * tb / 255);
+    };
     auto texel = [&](int x, int y, float* acc, float k) {
         if (x < 0 || y < 0 || x >= src->w || y >= src->h || k <= 0) return;
         const uint32_t v = *reinterpret_cast<const uint32_t*>(sp + y * src->pitch + x * 4);
@@ -384,40 +428,111 @@ SurfacePtr transformPicture(SDL_Surface* src, int w, int h, float degrees, bool 
         acc[2] += (v & 255) * a;
         acc[3] += a;
     };
-    for (int oj = 0; oj < out->h; ++oj) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + oj * out->pitch);
-        const int j = oj + wy;
+    // Turned: each pixel traced back through the turn.
+    auto turnedRows = [&](int first, int last) {
+        for (int oj = first; oj < last; ++oj) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + oj * out->pitch);
+            const int j = oj + wy;
+            for (int oi = 0; oi < out->w; ++oi) {
+                const int i = oi + wx;
+                // Back from the screen to the upright quad, then into the picture.
+                const float px = i + 0.5f + ox, py = j + 0.5f + oy;
+                float qx = px * cs + py * sn + w / 2.0f;
+                const float qy = -px * sn + py * cs + h / 2.0f;
+                if (qx < -1 || qy < -1 || qx > w + 1 || qy > h + 1 || qx >= cropW) {
+                    row[oi] = 0;
+                    continue;
+                }
+                if (flip) qx = w - qx;
+                const float u = qx * sx - 0.5f, v = qy * sy - 0.5f;
+                const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+                const float fx = u - x0, fy = v - y0;
+                float acc[4] = {0, 0, 0, 0};
+                texel(x0, y0, acc, (1 - fx) * (1 - fy));
+                texel(x0 + 1, y0, acc, fx * (1 - fy));
+                texel(x0, y0 + 1, acc, (1 - fx) * fy);
+                texel(x0 + 1, y0 + 1, acc, fx * fy);
+                row[oi] = pixel(acc);
+            }
+        }
+    };
+    // Upright (a soft drawing kept small and shown large, a tint, a mirror): the same sampling, with
+    // where each column and each row reads worked out once. A texel off the picture weighs nothing.
+    struct Tap {
+        int a = 0, b = 0;      // the two texels (columns or rows), each inside the picture
+        float wa = 0, wb = 0;  // their weights; 0 for one that is off the picture
+        bool clear = true;     // the column or row is outside the quad
+    };
+    auto tap = [](float q, float scale, int size, bool off) {
+        Tap t;
+        if (off) return t;
+        const float u = q * scale - 0.5f;
+        const int x0 = static_cast<int>(std::floor(u));
+        const float f = u - x0;
+        t.clear = false;
+        t.a = std::clamp(x0, 0, size - 1);
+        t.b = std::clamp(x0 + 1, 0, size - 1);
+        t.wa = x0 >= 0 && x0 < size ? 1 - f : 0;
+        t.wb = x0 + 1 >= 0 && x0 + 1 < size ? f : 0;
+        return t;
+    };
+    std::vector<Tap> cols;
+    if (degrees == 0) {
+        cols.resize(static_cast<size_t>(out->w));
         for (int oi = 0; oi < out->w; ++oi) {
-            const int i = oi + wx;
-            // Back from the screen to the upright quad, then into the picture.
-            const float px = i + 0.5f + ox, py = j + 0.5f + oy;
-            float qx = px * cs + py * sn + w / 2.0f;
-            const float qy = -px * sn + py * cs + h / 2.0f;
-            if (qx < -1 || qy < -1 || qx > w + 1 || qy > h + 1 || qx >= cropW) {
-                row[oi] = 0;
-                continue;
-            }
+            const float px = oi + wx + 0.5f + ox;
+            float qx = px + w / 2.0f;
+            const bool off = qx < -1 || qx > w + 1 || qx >= cropW;
             if (flip) qx = w - qx;
-            const float u = qx * sx - 0.5f, v = qy * sy - 0.5f;
-            const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
-            const float fx = u - x0, fy = v - y0;
-            float acc[4] = {0, 0, 0, 0};
-            texel(x0, y0, acc, (1 - fx) * (1 - fy));
-            texel(x0 + 1, y0, acc, fx * (1 - fy));
-            texel(x0, y0 + 1, acc, (1 - fx) * fy);
-            texel(x0 + 1, y0 + 1, acc, fx * fy);
-            const float a = acc[3] * ta;
-            if (a <= 0.5f / 255) {
-                row[oi] = 0;
-                continue;
-            }
-            const float inv = 1.0f / acc[3];
-            row[oi] = static_cast<uint32_t>(byte(a)) << 24 |
-                      static_cast<uint32_t>(byte(acc[0] * inv * tr / 255)) << 16 |
-                      static_cast<uint32_t>(byte(acc[1] * inv * tg / 255)) << 8 |
-                      byte(acc[2] * inv * tb / 255);
+            cols[static_cast<size_t>(oi)] = tap(qx, sx, src->w, off);
         }
     }
+    auto uprightRows = [&](int first, int last) {
+        for (int oj = first; oj < last; ++oj) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + oj * out->pitch);
+            const float qy = oj + wy + 0.5f + oy + h / 2.0f;
+            const Tap r = tap(qy, sy, src->h, qy < -1 || qy > h + 1);
+            if (r.clear) {
+                std::fill(row, row + out->w, 0u);
+                continue;
+            }
+            const auto* ra = reinterpret_cast<const uint32_t*>(sp + r.a * src->pitch);
+            const auto* rb = reinterpret_cast<const uint32_t*>(sp + r.b * src->pitch);
+            for (int oi = 0; oi < out->w; ++oi) {
+                const Tap& c = cols[static_cast<size_t>(oi)];
+                if (c.clear) {
+                    row[oi] = 0;
+                    continue;
+                }
+                float acc[4] = {0, 0, 0, 0};
+                auto add = [&](uint32_t v, float k) {
+                    const float a = (v >> 24) / 255.0f * k;
+                    acc[0] += ((v >> 16) & 255) * a;
+                    acc[1] += ((v >> 8) & 255) * a;
+                    acc[2] += (v & 255) * a;
+                    acc[3] += a;
+                };
+                add(ra[c.a], c.wa * r.wa);
+                add(ra[c.b], c.wb * r.wa);
+                add(rb[c.a], c.wa * r.wb);
+                add(rb[c.b], c.wb * r.wb);
+                row[oi] = pixel(acc);
+            }
+        }
+    };
+    // A large picture (a wall shown across the screen) is made in bands of rows side by side.
+    const int64_t area = static_cast<int64_t>(out->w) * out->h;
+    const int bands = area >= DrawListRenderer::kBandMinPixels
+                          ? std::min(static_cast<int>(helperThreads()) + 1, std::max(1, out->h / 16))
+                          : 1;
+    sideBySide(static_cast<size_t>(bands), [&](size_t b) {
+        const int first = out->h * static_cast<int>(b) / bands,
+                  last = out->h * (static_cast<int>(b) + 1) / bands;
+        if (degrees == 0)
+            uprightRows(first, last);
+        else
+            turnedRows(first, last);
+    });
     SDL_UnlockSurface(src);
     return out;
 }
@@ -465,10 +580,7 @@ bool sameLook(const Sprite& a, const Sprite& b) {
 }  // namespace
 
 size_t DrawListRenderer::rasterHelpers() {
-    // Leaves a core to the rest of the machine where there are few.
-    static const size_t n =
-        std::min<size_t>(kRasterHelpers, std::max(1u, std::thread::hardware_concurrency()) - 1);
-    return n;
+    return helperThreads();
 }
 
 DrawListRenderer::SpriteTex& DrawListRenderer::svgEntry(const Sprite* s) {
@@ -610,28 +722,14 @@ void DrawListRenderer::prepare(const std::vector<SpriteUse>& uses) {
             parts.push_back({i, top, bottom - top, nullptr});
         }
     }
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < parts.size();) {
-            Part& p = parts[i];
-            Job& j = jobs[p.job];
-            if (p.rows == 0)
-                j.surf = rasterizeSvg(*j.sprite, j.rw, j.rh, j.error);
-            else
-                p.surf = rasterizeSvgBand(*j.sprite, j.rw, j.rh, p.top, p.rows);
-        }
-    };
-    const size_t helpers = std::min(parts.size() - 1, rasterHelpers());
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < helpers; ++i) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones there (and this one) do the rest
-        }
-    }
-    work();
-    for (std::thread& t : threads) t.join();
+    sideBySide(parts.size(), [&](size_t i) {
+        Part& p = parts[i];
+        Job& j = jobs[p.job];
+        if (p.rows == 0)
+            j.surf = rasterizeSvg(*j.sprite, j.rw, j.rh, j.error);
+        else
+            p.surf = rasterizeSvgBand(*j.sprite, j.rw, j.rh, p.top, p.rows);
+    });
     // The bands of a drawing put together; should one have failed, the whole is drawn here.
     for (size_t i = 0; i < parts.size();) {
         size_t end = i;
@@ -660,6 +758,17 @@ void DrawListRenderer::prepare(const std::vector<SpriteUse>& uses) {
         Picture* p = addSvg(svgEntry(j.sprite), j.sprite, std::move(j.surf), j.error);
         if (p && !softwareTarget_) ensureTexture(*p);
     }
+}
+
+void DrawListRenderer::prepareShown(const DrawList& frame) {
+    std::vector<SpriteUse> uses;
+    for (const DrawCmd& c : frame.cmds) {
+        if (c.kind != DrawCmd::SpriteQuad || !c.sprite || c.sprite->shape != Sprite::Shape::Svg) continue;
+        if (!(c.color.a > 0) || !(c.fill > 0) || (c.clipped && (c.clip.w <= 0 || c.clip.h <= 0))) continue;
+        // At the size the frame draws it (drawings larger than the rasteriser's limit drawn at it).
+        uses.push_back({c.sprite, {std::min(c.size.x, 4096.0f), std::min(c.size.y, 4096.0f)}});
+    }
+    if (!uses.empty()) prepare(uses);
 }
 
 void DrawListRenderer::want(const std::vector<SpriteUse>& uses) {

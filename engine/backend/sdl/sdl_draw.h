@@ -91,6 +91,9 @@ class DrawListRenderer {
     // Rasterises the SVG sprites at the sizes they will be shown, ahead of the frames that show
     // them (a scene load); other sprites are drawn on first use as before.
     void prepare(const std::vector<SpriteUse>& uses);
+    // The SVG sprites a frame shows that have no picture yet, rasterised side by side before it is
+    // drawn, instead of one after another as the frame meets them (a scene's first frame).
+    void prepareShown(const DrawList& frame);
     // The SVG sprites the game may show soon (a room and its neighbours): their pictures are kept.
     // Past kPictureBudgetBytes, the pictures of other sprites that have not been drawn for a while
     // go, the longest unseen first, and are drawn again should they come back.
