@@ -2,10 +2,17 @@
 // offscreen video driver with the dummy audio driver.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/backend/sdl/sdl_backend.h"
 
@@ -90,12 +97,52 @@ TEST(SdlBackend, NoAudioDeviceMeansSilenceNotFailure) {
     auto b = eng::makeSdlBackend(quietOptions(notes), error);
     if (!b && error.rfind("no font", 0) == 0) GTEST_SKIP() << error;
     ASSERT_NE(b, nullptr) << error;
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0].find("no audio device"), std::string::npos) << notes[0];
+    // The device is looked for once the first frame is shown.
+    EXPECT_TRUE(notes.empty());
     eng::AudioClip clip;
     clip.duration = 0.1f;
-    b->audio({{eng::AudioCommand::Play, 1, &clip, 1, true}});  // quietly nothing
+    b->audio({{eng::AudioCommand::Play, 1, &clip, 1, true}});
     b->present({});
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("no audio device"), std::string::npos) << notes[0];
+    b->audio({{eng::AudioCommand::Play, 2, &clip, 1, true}});  // quietly nothing
+    b->present({});
+    EXPECT_EQ(notes.size(), 1u);
+}
+
+// A sound the game starts before its first frame is shown (the menu's music) is heard once the
+// device opens after that frame: SDL's disk driver writes what the device plays to a file.
+TEST(SdlBackend, SoundStartedBeforeTheFirstFrameIsHeard) {
+    const std::string out = ::testing::TempDir() + "hh_disk_audio.raw";
+    std::remove(out.c_str());
+    Env env;
+    env.set("SDL_VIDEODRIVER", "offscreen");
+    env.set("SDL_AUDIODRIVER", "disk");
+    env.set("SDL_DISKAUDIOFILE", out.c_str());
+    std::vector<std::string> notes;
+    std::string error;
+    auto b = eng::makeSdlBackend(quietOptions(notes), error);
+    if (!b && error.rfind("no font", 0) == 0) GTEST_SKIP() << error;
+    ASSERT_NE(b, nullptr) << error;
+    eng::AudioClip tone;
+    tone.duration = 0.4f;
+    tone.volume = 0.5f;
+    b->audio({{eng::AudioCommand::Play, 1, &tone, 1, false}});
+    for (int i = 0; i < 12; ++i) {
+        b->present({});
+        SDL_Delay(25);
+    }
+    b.reset();  // closes the device, and its file
+    EXPECT_TRUE(notes.empty()) << notes[0];
+    std::ifstream in(out, std::ios::binary);
+    std::vector<float> samples;
+    float v = 0;
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    ASSERT_GT(samples.size(), 4096u);  // several buffers were played
+    float peak = 0;
+    for (float x : samples) peak = std::max(peak, std::abs(x));
+    EXPECT_GT(peak, 0.1f);
+    std::remove(out.c_str());
 }
 
 TEST(SdlBackend, OffscreenWindowRunsFrames) {

@@ -98,6 +98,30 @@ bool soundOutputLikely(std::string& why) {
 #endif
 }
 
+// The game takes no typed text, only the back key and the pointer, so the X input method needs no
+// compose table. Without one, X11 reads and parses the locale's (half a megabyte in a UTF-8
+// locale) while SDL starts, the largest part of opening the window. An empty table is asked for
+// while SDL's video starts, and the environment is put back after, so that the programs the game
+// starts (the link opener) get the user's own. A table the user chose is left alone.
+class NoComposeTable {
+  public:
+    NoComposeTable() {
+#ifdef __linux__
+        set_ = !std::getenv("XCOMPOSEFILE") && ::setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+#endif
+    }
+    ~NoComposeTable() {
+#ifdef __linux__
+        if (set_) ::unsetenv("XCOMPOSEFILE");
+#endif
+    }
+    NoComposeTable(const NoComposeTable&) = delete;
+    NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+  private:
+    bool set_ = false;
+};
+
 // The offscreen and dummy drivers show nothing; they count only when SDL_VIDEODRIVER names them.
 bool videoDriverRequested(const char* current) {
     if (std::strcmp(current, "offscreen") != 0 && std::strcmp(current, "dummy") != 0) return true;
@@ -152,7 +176,12 @@ class SdlBackend final : public Backend {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         // The back key of Android arrives as SDLK_AC_BACK instead of closing the activity.
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        bool videoUp = false;
+        {
+            const NoComposeTable noCompose;
+            videoUp = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        }
+        if (!videoUp) {
             error = noDisplayLine();
             return false;
         }
@@ -192,7 +221,10 @@ class SdlBackend final : public Backend {
         if (software_) target = [w = window_] { return SDL_GetWindowSurface(w); };
         draw_ = std::make_unique<sdl::DrawListRenderer>(renderer_, fonts_.get(), o.contentDir, log_, target);
         input_ = std::make_unique<sdl::InputTranslator>(logical_);
-        if (o.audio) openAudio();
+        // The sound device is opened once the first frame is on the screen: finding it can take
+        // tens of milliseconds (a sound server, ALSA's probing) that the window need not wait for.
+        // What the game plays before then waits in the mixer.
+        if (o.audio) mixer_ = std::make_unique<sdl::Mixer>(kAudioRate);
         openHaptic();
         last_ = SDL_GetPerformanceCounter();
         return true;
@@ -240,6 +272,9 @@ class SdlBackend final : public Backend {
     }
 
     void present(const DrawList& frame) override {
+        // Right after a scene is built, the pictures the frame shows that are not made yet are made
+        // side by side first.
+        if (!presented_ || pendingAt_ < pendingUses_.size()) draw_->prepareShown(frame);
         draw_->draw(frame);
         SDL_RenderPresent(renderer_);
         if (!presented_) {
@@ -251,6 +286,8 @@ class SdlBackend final : public Backend {
                               msSinceProcessStart(), rendererName_.c_str(), residentKb());
                 log_(line);
             }
+            if (mixer_) startAudio();
+            return;  // the scene's other pictures from the next frame on
         }
         preparePending();
     }
@@ -274,7 +311,14 @@ class SdlBackend final : public Backend {
     }
 
     void audio(const std::vector<AudioCommand>& commands) override {
-        if (mixer_ && !commands.empty()) mixer_->submit(commands);
+        if (!mixer_ || commands.empty()) return;
+        // Before the first frame is shown the clips are not even made (the music is synthesised):
+        // they are played as the device opens.
+        if (!presented_) {
+            heldAudio_.insert(heldAudio_.end(), commands.begin(), commands.end());
+            return;
+        }
+        mixer_->submit(commands);
     }
 
     void vibrate() override {
@@ -344,32 +388,42 @@ class SdlBackend final : public Backend {
                        channels);
     }
 
-    void openAudio() {
+    // The sound device, with what the game played before it opened. Without one the game plays
+    // silent and the mixer goes.
+    void startAudio() {
         if (std::string why; !soundOutputLikely(why)) {
             log_("no audio device (" + why + "); the game plays silent");
+            stopAudio();
             return;
         }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log_(std::string("no audio device (") + SDL_GetError() + "); the game plays silent");
+            stopAudio();
             return;
         }
+        if (!heldAudio_.empty()) mixer_->submit(heldAudio_);
+        heldAudio_ = {};
         SDL_AudioSpec want{}, have{};
-        want.freq = 44100;
+        want.freq = kAudioRate;
         want.format = AUDIO_F32SYS;
         want.channels = 2;
         want.samples = 1024;
         want.callback = &SdlBackend::audioCallback;
         want.userdata = this;
-        mixer_ = std::make_unique<sdl::Mixer>(want.freq);
         audioChannels_ = want.channels;
         // Any rate or channel count the device prefers; SDL converts from what we ask for.
         audioDev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!audioDev_) {
             log_(std::string("no audio device (") + SDL_GetError() + "); the game plays silent");
-            mixer_.reset();
+            stopAudio();
             return;
         }
         SDL_PauseAudioDevice(audioDev_, 0);
+    }
+
+    void stopAudio() {
+        heldAudio_ = {};
+        mixer_.reset();
     }
 
     void openHaptic() {
@@ -397,6 +451,8 @@ class SdlBackend final : public Backend {
     std::unique_ptr<sdl::Mixer> mixer_;
     SDL_AudioDeviceID audioDev_ = 0;
     int audioChannels_ = 2;
+    static constexpr int kAudioRate = 44100;
+    std::vector<AudioCommand> heldAudio_;  // played before the device opened
     SDL_Haptic* haptic_ = nullptr;
     Uint64 last_ = 0;
     static constexpr Uint64 kPrepareMsPerFrame = 4;
