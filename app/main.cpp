@@ -19,12 +19,11 @@ int main(int argc, char** argv) {
     }
     eng::WindowFactory window;
 #ifdef HH_HAVE_SDL
-    window = [](const eng::RunOptions& o, std::string& err) {
+    window = [](const eng::RunOptions& o, const eng::Note& note, std::string& err) {
         eng::SdlOptions s;
         s.screen = o.screen;
         s.contentDir = o.contentDir.empty() ? std::string(HH_DEFAULT_CONTENT_DIR) : o.contentDir;
-        // The window's own notes (no audio device, a sprite file it cannot read) go to the game's log.
-        s.log = [](const std::string& line) { eng::Log::Debug(line); };
+        s.log = note;
         // SDL and its libraries are mapped only now, for a window: a headless run never loads them.
         return eng::openSdlBackend(s, err);
     };

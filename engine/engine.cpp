@@ -81,6 +81,12 @@ Engine::Engine(EngineConfig cfg, Backend* backend) : cfg_(std::move(cfg)), backe
     }
 }
 
+void Engine::attachBackend(Backend* backend, bool deterministicLoads) {
+    backend_ = backend;
+    screen_ = backend_ ? backend_->screenSize() : cfg_.screen;
+    cfg_.deterministicLoads = deterministicLoads;
+}
+
 Engine::~Engine() {
     shutdown();
     if (logFile_) std::fclose(logFile_);

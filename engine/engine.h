@@ -162,6 +162,10 @@ class Engine {
 
     static Engine& current();
     static Engine* currentOrNull();
+    // For an engine made before its backend was there (the content is read while the window
+    // opens): the backend it runs on from now on, whose screen it takes, and whether its scene
+    // loads wait for their worker as a headless run's do. Before the first frame only.
+    void attachBackend(Backend* backend, bool deterministicLoads);
 
     const EngineConfig& config() const { return cfg_; }
     Backend* backend() const { return backend_; }

@@ -3,7 +3,13 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
@@ -169,11 +175,38 @@ int runProgram(const RunOptions& opts, const WindowFactory& window) {
         }
     }
 
+    // The window's notes wait until the engine, whose log they go to, is there.
+    std::vector<std::string> heldNotes;
+    bool noteToLog = false;
+    const Note note = [&](const std::string& line) {
+        if (noteToLog)
+            Log::Debug(line);
+        else
+            heldNotes.push_back(line);
+    };
     std::unique_ptr<Backend> backend;
     bool headless = opts.headless || opts.checkContent;
+    // While the window opens (the window library mapped, the display reached), the engine reads
+    // the content on a thread of its own; nothing else touches it until the thread is joined.
+    std::unique_ptr<Engine> early;
+    std::exception_ptr earlyError;
+    std::thread builder;
+    if (!headless && window) {
+        try {
+            builder = std::thread([&] {
+                try {
+                    early = std::make_unique<Engine>(cfg, nullptr);
+                } catch (...) {
+                    earlyError = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the engine is made after the window, here.
+        }
+    }
     if (!headless) {
         if (window)
-            backend = window(opts, error);
+            backend = window(opts, note, error);
         else
             error = "this build has no window backend";
         if (!backend) {
@@ -181,11 +214,19 @@ int runProgram(const RunOptions& opts, const WindowFactory& window) {
             headless = true;
         }
     }
+    if (builder.joinable()) builder.join();
     if (headless) backend = std::make_unique<HeadlessBackend>(opts.screen);
     cfg.deterministicLoads = headless;
 
     try {
-        Engine engine(cfg, backend.get());
+        if (earlyError) std::rethrow_exception(earlyError);
+        std::unique_ptr<Engine> owned =
+            early ? std::move(early) : std::make_unique<Engine>(cfg, backend.get());
+        Engine& engine = *owned;
+        engine.attachBackend(backend.get(), headless);
+        noteToLog = true;
+        for (const std::string& line : heldNotes) Log::Debug(line);
+        heldNotes.clear();
         if (opts.checkContent) {
             const ContentReport report = checkContentReport(engine);
             for (auto& p : report.problems) std::fprintf(stderr, "%s\n", p.c_str());

@@ -40,8 +40,11 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions& out, std::st
 std::string usage();
 std::string defaultDataDir();
 
-// Opens a window; null with one line in `error` if it cannot.
-using WindowFactory = std::function<std::unique_ptr<Backend>(const RunOptions&, std::string& error)>;
+// Opens a window; null with one line in `error` if it cannot. The window's notes (no sound device,
+// a picture it cannot read, start-up figures) go to `note`, which writes them to the game's log.
+using Note = std::function<void(const std::string&)>;
+using WindowFactory =
+    std::function<std::unique_ptr<Backend>(const RunOptions&, const Note& note, std::string& error)>;
 
 int runProgram(const RunOptions& opts, const WindowFactory& window);
 

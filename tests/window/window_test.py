@@ -331,7 +331,36 @@ def test_resized_window(app, work):
         display.close()
 
 
-TESTS = {"screenshot_click_close": test_screenshot_click_close, "resized_window": test_resized_window}
+def test_start_beside_the_window(app, work):
+    """The content is read while the window opens: broken content still ends the program with the
+    file named and the content status, and the window's own notes reach the game's log."""
+    display = Display(1280, 720)
+    try:
+        broken = os.path.join(work, "broken")
+        os.makedirs(broken)
+        with open(os.path.join(broken, "sprites.json"), "w") as f:
+            f.write('{"bg": {"shape": "rect", ')
+        out = display.run(app, "--content", broken, "--frames", "30", "--data-dir", os.path.join(work, "a"),
+                          check=False)
+        if out.returncode != 3 or "sprites.json" not in out.stderr:
+            raise Failure(f"broken content in a window: status {out.returncode}, said {out.stderr.strip()!r}")
+        data = os.path.join(work, "b")
+        env = dict(display.env, SDL_AUDIODRIVER="no-such-driver", HH_SDL_STATS="1")
+        out = subprocess.run([app, "--scene", "Demo", "--frames", "30", "--data-dir", data], env=env,
+                             capture_output=True, text=True, timeout=30, check=False)
+        if out.returncode != 0:
+            raise Failure(f"the demo in a window exited with {out.returncode}: {out.stderr.strip()}")
+        with open(os.path.join(data, "hollow-house.log")) as f:
+            log = f.read()
+        for note in ("first frame presented", "no audio device"):
+            if note not in log:
+                raise Failure(f"the log has no {note!r}: {log!r}")
+    finally:
+        display.close()
+
+
+TESTS = {"screenshot_click_close": test_screenshot_click_close, "resized_window": test_resized_window,
+         "start_beside_the_window": test_start_beside_the_window}
 
 
 def run_cli(tests, prefix, with_keep=False):
