@@ -348,10 +348,16 @@ class Engine {
     std::vector<DrawItem> drawOrder_;
     uint64_t drawOrderChanges_ = ~uint64_t{0};
     uint32_t drawOrderEpoch_ = 0;
-    // Places in drawOrder_ by hierarchy order: what a frame reads of each renderer and its object
-    // is read in this order, near the order they lie in memory, and the commands are then given
-    // out in drawing order.
-    std::vector<uint32_t> drawByHierarchy_;
+    // The sprites of drawOrder_ in hierarchy order, each with its place there and the sorting
+    // fields it was put there by. A frame reads the renderers and their objects in this order, near
+    // the order they lie in memory, in one pass over this list alone, and writes each command
+    // straight into its place in drawing order.
+    struct SpriteSlot {
+        SpriteRenderer* renderer;
+        uint32_t place;
+        int layer, order;
+    };
+    std::vector<SpriteSlot> spritesByHierarchy_;
     std::vector<DrawCmd> drawPrepared_;  // a sprite's command per place in drawOrder_
     std::vector<uint8_t> drawShown_;     // whether that sprite is seen by the camera
     size_t drawNonSprites_ = 0;          // line and particle renderers in drawOrder_

@@ -191,7 +191,6 @@ class GameObject : public Object {
     Transform2D tr_;
     GameObject* parent_ = nullptr;
     uint64_t id_ = 0;
-    bool pendingDestroy_ = false;
 
   public:
     explicit GameObject(std::string name = "GameObject");
@@ -291,6 +290,9 @@ class GameObject : public Object {
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> staged_;  // descendants of a staged root
     bool persistent_ = false;
+    // Down here, beside the other flag, the object fits three cache lines instead of spilling into
+    // a fourth: a frame's walk over many objects reads fewer lines and strides less.
+    bool pendingDestroy_ = false;
     int sceneHandle_ = 0;
     // Place in the walk of active objects, valid while hierarchyEpoch_ is the engine's.
     int hierarchyIndex_ = 0;

@@ -316,10 +316,19 @@ void Engine::sortDrawOrder() {
     std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const DrawItem& a, const DrawItem& b) {
         return drawBefore(a.layer, a.order, a.index, b.layer, b.order, b.index);
     });
-    drawByHierarchy_.resize(drawOrder_.size());
-    for (size_t i = 0; i < drawByHierarchy_.size(); ++i) drawByHierarchy_[i] = static_cast<uint32_t>(i);
-    std::stable_sort(drawByHierarchy_.begin(), drawByHierarchy_.end(),
+    std::vector<uint32_t> byHierarchy;
+    byHierarchy.reserve(drawOrder_.size());
+    for (size_t at = 0; at < drawOrder_.size(); ++at)
+        if (drawOrder_[at].kind == 0) byHierarchy.push_back(static_cast<uint32_t>(at));
+    std::stable_sort(byHierarchy.begin(), byHierarchy.end(),
                      [this](uint32_t a, uint32_t b) { return drawOrder_[a].index < drawOrder_[b].index; });
+    spritesByHierarchy_.clear();
+    spritesByHierarchy_.reserve(byHierarchy.size());
+    for (uint32_t at : byHierarchy) {
+        const DrawItem& item = drawOrder_[at];
+        spritesByHierarchy_.push_back(
+            {static_cast<SpriteRenderer*>(item.renderer), at, item.layer, item.order});
+    }
 }
 
 void Engine::refreshDrawOrder() {
@@ -342,11 +351,15 @@ void Engine::refreshDrawOrder() {
         drawOrderEpoch_ = hierarchyEpoch_;
         return;
     }
-    for (uint32_t at : drawByHierarchy_) {
-        DrawItem& item = drawOrder_[at];
-        sortKeyOf(item.renderer, item.kind, item.layer, item.order);
+    for (DrawItem& item : drawOrder_) sortKeyOf(item.renderer, item.kind, item.layer, item.order);
+    if (!inDrawingOrder(drawOrder_)) {
+        sortDrawOrder();
+        return;
     }
-    if (!inDrawingOrder(drawOrder_)) sortDrawOrder();
+    for (SpriteSlot& slot : spritesByHierarchy_) {
+        slot.layer = drawOrder_[slot.place].layer;
+        slot.order = drawOrder_[slot.place].order;
+    }
 }
 
 void Engine::buildDrawList(DrawList& out) {
@@ -387,25 +400,39 @@ void Engine::buildDrawList(DrawList& out) {
             emit(bg);
         }
         const float camRot = cam->gameObject()->rotation();
-        // The sprites are prepared in hierarchy order, each into its place in drawing order.
-        drawShown_.assign(drawOrder_.size(), 0);
+        drawShown_.resize(drawOrder_.size());
         if (drawNonSprites_ == 0) {
             // Only sprites: straight into the list, then closed up over the ones not seen.
             if (out.cmds.size() < n + drawOrder_.size()) out.cmds.resize(n + drawOrder_.size());
             DrawCmd* base = out.cmds.data() + n;
+            size_t unseen = 0;
+            bool keysMoved = false;
             const auto prepare = [&](bool readKeys) {
-                for (uint32_t at : drawByHierarchy_) {
-                    DrawItem& item = drawOrder_[at];
-                    if (readKeys) sortKeyOf(item.renderer, item.kind, item.layer, item.order);
-                    drawShown_[at] = spriteCommand(*cam, view, ppu, camRot,
-                                                   *static_cast<SpriteRenderer*>(item.renderer), base[at]);
+                unseen = 0;
+                for (SpriteSlot& slot : spritesByHierarchy_) {
+                    SpriteRenderer& r = *slot.renderer;
+                    if (readKeys && (r.sortingLayer != slot.layer || r.sortingOrder != slot.order)) {
+                        slot.layer = r.sortingLayer;
+                        slot.order = r.sortingOrder;
+                        DrawItem& item = drawOrder_[slot.place];
+                        item.layer = slot.layer;
+                        item.order = slot.order;
+                        keysMoved = true;
+                    }
+                    const bool shown = spriteCommand(*cam, view, ppu, camRot, r, base[slot.place]);
+                    drawShown_[slot.place] = shown;
+                    unseen += !shown;
                 }
             };
             prepare(keysWithSprites && cam == cams.front());
-            if (keysWithSprites && cam == cams.front() && !inDrawingOrder(drawOrder_)) {
+            if (keysMoved && !inDrawingOrder(drawOrder_)) {
                 // Game code changed a sorting field: the places changed with the order.
                 sortDrawOrder();
                 prepare(false);
+            }
+            if (unseen == 0) {
+                n += drawOrder_.size();
+                continue;
             }
             size_t w = n;
             for (size_t at = 0; at < drawOrder_.size(); ++at) {
@@ -417,12 +444,9 @@ void Engine::buildDrawList(DrawList& out) {
             continue;
         }
         drawPrepared_.resize(drawOrder_.size());
-        for (uint32_t at : drawByHierarchy_) {
-            const DrawItem& item = drawOrder_[at];
-            if (item.kind == 0)
-                drawShown_[at] = spriteCommand(
-                    *cam, view, ppu, camRot, *static_cast<SpriteRenderer*>(item.renderer), drawPrepared_[at]);
-        }
+        for (const SpriteSlot& slot : spritesByHierarchy_)
+            drawShown_[slot.place] =
+                spriteCommand(*cam, view, ppu, camRot, *slot.renderer, drawPrepared_[slot.place]);
         for (size_t at = 0; at < drawOrder_.size(); ++at) {
             const DrawItem& item = drawOrder_[at];
             if (item.kind == 0) {

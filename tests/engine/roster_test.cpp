@@ -139,4 +139,70 @@ TEST(Rosters, EachCameraDrawsWhatItSeesInSortingThenHierarchyOrder) {
     }
 }
 
+// Sorting fields changed by game code between frames, with nothing joining or leaving: each frame
+// draws by the fields as they are now, for every camera, whether the change broke the order or not.
+TEST(Rosters, ASortingFieldChangedBetweenFramesDrawsByItsNewValue) {
+    struct Step {
+        const char* sprite;
+        int layer, order;
+        const char* drawn;  // the sprites, in drawing order
+    };
+    const Step steps[] = {
+        {"b", 0, 1, "a c d b"},  {"b", 0, 5, "a c d b"},  // moved, but the order stands
+        {"b", 0, 0, "a b c d"},                           // back: the field read last frame was 5, not 1
+        {"c", -1, 0, "c a b d"}, {"a", -1, 2, "c a b d"}, {"d", -2, 0, "d c a b"},
+    };
+    struct Case {
+        const char* what;
+        bool line, twoCameras;
+    } cases[] = {{"sprites only", false, false}, {"a line too", true, false}, {"two cameras", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Engine e(bare());
+        std::vector<eng::GameObject*> objs;
+        auto* cam = e.CreateObject("Cam");
+        cam->AddComponent<eng::Camera>()->isMainCamera = true;
+        objs.push_back(cam);
+        for (const char* name : {"a", "b", "c", "d"}) {
+            auto* o = e.CreateObject(name);
+            o->AddComponent<eng::SpriteRenderer>()->size = {0.5f, 0.5f};
+            objs.push_back(o);
+        }
+        if (c.line) {
+            auto* o = e.CreateObject("l");
+            auto* l = o->AddComponent<eng::LineRenderer>();
+            l->points = {{-1, -1}, {1, 1}};
+            l->sortingLayer = 10;
+            objs.push_back(o);
+        }
+        if (c.twoCameras) {
+            auto* o = e.CreateObject("Cam2");
+            auto* second = o->AddComponent<eng::Camera>();
+            second->depth = 1;
+            second->viewportSize = {0.5f, 1};
+            objs.push_back(o);
+        }
+        auto want = [&](const std::string& sprites) {
+            std::string one = sprites + (c.line ? " l" : "");
+            return "Cam " + one + (c.twoCameras ? " Cam2 " + one : "");
+        };
+        auto got = [&] {
+            std::string s;
+            for (const auto& name : drawnByAll(e, objs)) s += (s.empty() ? "" : " ") + name;
+            return s;
+        };
+        e.tick();
+        EXPECT_EQ(got(), want("a b c d"));
+        for (const Step& st : steps) {
+            SCOPED_TRACE(std::string(st.sprite) + " to layer " + std::to_string(st.layer) + ", order " +
+                         std::to_string(st.order));
+            auto* r = e.Find(std::string("/") + st.sprite)->GetComponent<eng::SpriteRenderer>();
+            r->sortingLayer = st.layer;
+            r->sortingOrder = st.order;
+            e.tick();
+            EXPECT_EQ(got(), want(st.drawn));
+        }
+    }
+}
+
 }  // namespace
