@@ -236,26 +236,21 @@ TEST_F(MachineTest, EachPartIsHeardGoingInAsWhatItIs) {
     EXPECT_EQ(g.clip("room_key_use"), 0u);
 }
 
-TEST_F(MachineTest, TheLeverRefusedSpringsBackSoEveryPullIsATryAndAfterTheStartNoLongerMoves) {
+TEST_F(MachineTest, TheLeverBeforeEverythingIsInStopsAgainAndAfterTheStartNoLongerMoves) {
     enterRoom();
     EXPECT_EQ(leverAt(), end("LeverOff"));
-    // Not ready: the lever goes down, and when the machine refuses it springs back with its clank.
-    for (int pull = 0; pull < 2; ++pull) {
-        SCOPED_TRACE(pull);
-        const size_t clanks = g.clip("machine_lever");
-        g.tap(kLever);
-        g.seconds(0.4);
-        EXPECT_EQ(leverAt(), end("LeverOn"));
-        // Down and waiting for the machine, a touch on it is no second pull.
-        g.tap(kLever);
-        EXPECT_EQ(g.clip("machine_lever"), clanks + 1);
-        g.seconds(0.6);
-        EXPECT_EQ(leverAt(), end("LeverOff"));
-        EXPECT_EQ(g.clip("machine_lever"), clanks + 2);
-        EXPECT_FALSE(machine().isPlaying);
-        EXPECT_FALSE(turning());
-        EXPECT_TRUE(g.active(kPanel));
-    }
+    // Not ready: the lever goes to its on end, and the machine stops again without starting.
+    g.tap(kLever);
+    g.seconds(0.7);
+    EXPECT_EQ(leverAt(), end("LeverOn"));
+    EXPECT_FALSE(machine().isPlaying);
+    EXPECT_FALSE(turning());
+    EXPECT_TRUE(g.active(kPanel));
+    // The next push sends it back; that alone starts nothing either.
+    g.tap(kLever);
+    g.seconds(0.7);
+    EXPECT_EQ(leverAt(), end("LeverOff"));
+    EXPECT_FALSE(machine().isPlaying);
 
     giveAll();
     g.tap(kLever);

@@ -140,17 +140,14 @@ void Machine::TouchMe() {
     eng::GameObject* o = thisRaycastClicker.GetObjCollider(eng::Camera::main(), at.x, at.y);
     if (!o) return;
     MoveObject* lever = thisButtonStart.get();
-    const bool onLever = lever && o == lever->gameObject() && !isPlaying;
-    // The lever is pulled from rest at its off end only: while it is on its way, or down waiting
-    // for the machine's answer, a touch on it is no second pull.
-    const bool pulled = onLever && lever->isResting() && !lever->isON();
+    const bool pulled = lever && o == lever->gameObject() && !isPlaying;
     if (pulled) {
         lever->Move();
         Invoke("StartMachine", kStartDelay);
     }
     CollectedItem* s = TheCollectedItemManager::SelectedItem();
     if (!s) {
-        if (!onLever) feedback::PlayClip(auTouching);
+        if (!pulled) feedback::PlayClip(auTouching);
         return;
     }
     for (size_t i = 0; i < kGears; ++i) {
@@ -184,16 +181,13 @@ void Machine::TouchMe() {
         }
     }
     // Nothing fits there: the item stays selected.
-    if (!onLever) feedback::PlayClip(auTouching);
+    if (!pulled) feedback::PlayClip(auTouching);
 }
 
 void Machine::StartMachine() {
-    MoveObject* lever = thisButtonStart.get();
+    const MoveObject* lever = thisButtonStart.get();
     if (!lever || !lever->isON() || !isReadyToStart()) {
         StopMachine();
-        // Refused, the lever springs back to its off end with its clank, so the next pull is a
-        // real try again rather than only putting it back.
-        if (lever && lever->isON()) lever->Move();
         return;
     }
     for (size_t i = 0; i < kGears; ++i)

@@ -31,10 +31,6 @@ bool MoveObject::isON() const {
     return lever && tranPoint2 && machine_part::SamePlace(lever->position(), PlaceOf(tranPoint2));
 }
 
-bool MoveObject::isResting() const {
-    return machine_part::SamePlace(vCurrentPos, vTargetPos);
-}
-
 void MoveObject::Move() {
     feedback::PlayClip(auMove);
     vTargetPos =

@@ -23,8 +23,6 @@ class MoveObject : public eng::Component {
 
     // At its on end.
     bool isON() const;
-    // Standing at one of its ends, not on its way.
-    bool isResting() const;
     // Off to the other end.
     void Move();
 
