@@ -207,8 +207,7 @@ TEST(HintPopup, TheLastHintBoughtHidesTheBuyButtonAndKeepsItsPicture) {
     EXPECT_EQ(g.popup().imaContent->sprite, g.hint("hint_use_r1_main_door")->sprHint);
 }
 
-// A skippable puzzle, entered and skipped through the heads-up skip button. The one-stroke figure
-// has its own skip button instead (tests/puzzles/draw_line_test.cpp).
+// A skippable puzzle, entered and skipped through the heads-up skip button.
 struct Skippable {
     const char* name;
     ROOM room;
@@ -222,6 +221,8 @@ const Skippable kSkippable[] = {
      "/RoomPicPeach/Group/Puzzle", &TheDataManager::ThePlayerData::R3_PIC_PEACH_PUZZLE},
     {"hanoi", ROOM::room_5, "/Room5/Group/Table/r5_hanoi_table", ROOM::hanoi_puzzle,
      "/RoomHanoi/Group/Puzzle", &TheDataManager::ThePlayerData::HANOI_TOWER_PUZZLE},
+    {"connect_the_dots", ROOM::room_7, "/Room7/Group/r7_draw_line_pic", ROOM::r7_draw_line_puzzle,
+     "/RoomDots/Group/Figure", &TheDataManager::ThePlayerData::R7_DRAW_LINE_PUZZLE},
     {"clock", ROOM::room_3, "/Room3/Group/r3_clock", ROOM::clock_puzzle, "/RoomClock/Group/Puzzle",
      &TheDataManager::ThePlayerData::CLOCK_PUZZLE},
 };

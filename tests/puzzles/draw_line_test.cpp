@@ -155,14 +155,11 @@ TEST_F(DrawLineTest, ASkipFinishesAfterASecond) {
     EXPECT_EQ(g.current()->eRoom, ROOM::room_7);
 }
 
-// The skip button in the figure's room is its one skip (the heads-up one stays hidden): one gem
-// short, the player is sent for gems and the stroke stays as it was; paid, the figure ends as a
-// drawn one does, only sooner.
-TEST_F(DrawLineTest, TheInRoomSkipButtonIsTheOnlySkipAndAsksForGemsOrFinishesForItsPrice) {
+// The skip button in the figure's room: one gem short, the player is sent for gems and the stroke
+// stays as it was; paid, the figure ends as a drawn one does, only sooner.
+TEST_F(DrawLineTest, TheInRoomSkipButtonAsksForGemsOrFinishesForItsPrice) {
     const std::string kSkip = "/RoomDots/Group/SkipButton";
     enterFigure();
-    EXPECT_TRUE(g.active(kSkip));
-    EXPECT_FALSE(g.active("/HUD/Panel/buSkipPuzzle"));
     SkipPuzzleButton* skip = g.get<SkipPuzzleButton>(kSkip);
     ASSERT_NE(skip, nullptr);
     ASSERT_EQ(puzzle().thisSkipPuzzleButton.get(), skip);
