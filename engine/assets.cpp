@@ -1,6 +1,7 @@
 #include "engine/assets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,12 +9,15 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "engine/content_file.h"
 #include "engine/loader.h"
+#include "engine/persist/atomic_file.h"
 
 namespace eng {
 
@@ -119,13 +123,16 @@ bool rootDesignSize(const pugi::xml_node& root, Vec2& size, std::string& error) 
 // comments, entity decoding). Attribute values still come through as written.
 constexpr unsigned kSvgParse = pugi::parse_minimal;
 
-bool parseSvg(const std::string& text, pugi::xml_document& doc, std::string& error) {
-    const pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size(), kSvgParse);
+bool parsed(const pugi::xml_parse_result& res, std::string& error) {
     if (!res) {
         error = std::string("not an SVG document (") + res.description() + ")";
         return false;
     }
     return true;
+}
+
+bool parseSvg(const std::string& text, pugi::xml_document& doc, std::string& error) {
+    return parsed(doc.load_buffer(text.data(), text.size(), kSvgParse), error);
 }
 
 bool isSpace(char c) {
@@ -187,8 +194,11 @@ bool svgDesignSize(const std::string& text, Vec2& size, std::string& error) {
     return parseSvg(text, doc, error) && rootDesignSize(doc.document_element(), size, error);
 }
 
-bool prepareSvg(const std::string& text, Vec2& size, std::string& out, std::string& error) {
-    pugi::xml_document doc;
+namespace {
+
+// prepareSvg with a document of the caller's, reused from one drawing to the next.
+bool prepareSvgWith(pugi::xml_document& doc, const std::string& text, Vec2& size, std::string& out,
+                    std::string& error) {
     if (!parseSvg(text, doc, error)) return false;
     pugi::xml_node root = doc.document_element();
     if (!rootDesignSize(root, size, error)) return false;
@@ -223,6 +233,19 @@ bool prepareSvg(const std::string& text, Vec2& size, std::string& out, std::stri
     return true;
 }
 
+// The same check without the kept form: the text is parsed where it lies (and left unusable).
+bool checkSvgInPlace(pugi::xml_document& doc, std::string& text, Vec2& size, std::string& error) {
+    return parsed(doc.load_buffer_inplace(text.data(), text.size(), kSvgParse), error) &&
+           rootDesignSize(doc.document_element(), size, error);
+}
+
+}  // namespace
+
+bool prepareSvg(const std::string& text, Vec2& size, std::string& out, std::string& error) {
+    pugi::xml_document doc;
+    return prepareSvgWith(doc, text, size, out, error);
+}
+
 std::string svgAtSize(const std::string& prepared, int width, int height) {
     return "<svg width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"" +
            prepared.substr(4);
@@ -249,8 +272,135 @@ std::string svgBandAtSize(const std::string& prepared, int width, int height, in
            prepared.substr(4, from - 4) + box + prepared.substr(to);
 }
 
-void Assets::load(const std::string& contentDir) {
+// The SVG drawings of the sprite definitions, read and checked whole on helper threads while the
+// loader goes on: reading and parsing a few hundred files is most of a start-up otherwise.
+struct Assets::DrawingReads {
+    struct Job {
+        Sprite* sprite = nullptr;
+        bool sized = false;  // the definition names its own size
+        std::string path;    // the definition's JSON path
+        std::string error;   // what is wrong with its file, once read
+    };
+    std::string dir;
+    bool keep = true;
+    std::vector<Job> jobs;  // in the order of sprites.json
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> helpers;
+
+    ~DrawingReads() {
+        next = jobs.size();  // whatever is left is not wanted any more
+        finish();
+    }
+
+    void read(Job& job, pugi::xml_document& doc) const {
+        Sprite& s = *job.sprite;
+        std::string file;
+        if (!resolveContentFile(dir, s.file, file, job.error)) return;
+        FileReadResult r = ReadFileLimited(file, 8u << 20);
+        if (r.status != FileReadResult::Ok) {
+            const std::string why = file + ": " + r.error;
+            job.error = "cannot read " + s.file + " (" + why.substr(why.rfind(": ") + 2) + ")";
+            return;
+        }
+        Vec2 design;
+        std::string error;
+        if (keep) {
+            auto text = std::make_shared<std::string>();
+            if (!prepareSvgWith(doc, r.data, design, *text, error)) {
+                job.error = s.file + ": " + error;
+                return;
+            }
+            s.svg = std::move(text);
+        } else if (!checkSvgInPlace(doc, r.data, design, error)) {
+            job.error = s.file + ": " + error;
+            return;
+        }
+        if (!job.sized) s.size = design;
+        if (s.size.x > 8192 || s.size.y > 8192) job.error = s.file + ": larger than 8192 pixels";
+    }
+
+    void work() {
+        pugi::xml_document doc;
+        for (size_t i = next++; i < jobs.size(); i = next++) read(jobs[i], doc);
+    }
+
+    void start() {
+        // A few helpers beside the loader; too few drawings are not worth a thread.
+        constexpr size_t kMaxHelpers = 3, kDrawingsPerHelper = 24;
+        const unsigned cores = std::thread::hardware_concurrency();
+        const size_t n = std::min(
+            {kMaxHelpers, cores > 1 ? size_t{cores} - 1 : size_t{0}, jobs.size() / kDrawingsPerHelper});
+        for (size_t i = 0; i < n; ++i) {
+            try {
+                helpers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;  // no thread to be had: the loader reads the rest itself
+            }
+        }
+    }
+
+    // Reads what no helper has taken, waits for the helpers, and throws for the first drawing of
+    // sprites.json that failed.
+    void finish() {
+        work();
+        for (std::thread& t : helpers) t.join();
+        helpers.clear();
+    }
+    void throwFirstError() const {
+        for (const Job& job : jobs)
+            if (!job.error.empty())
+                throw ContentError("content/sprites.json: " + job.path + "/file: " + job.error);
+    }
+};
+
+Assets::Assets() = default;
+
+Assets::~Assets() {
+    reading_.reset();  // the helpers write into the sprites
+}
+
+void Assets::load(const std::string& contentDir, bool keepDrawings) {
+    beginLoad(contentDir, keepDrawings);
+    finishLoad();
+}
+
+void Assets::finishLoad() {
+    if (!reading_) return;
+    const std::unique_ptr<DrawingReads> reads = std::move(reading_);
+    reads->finish();
+    reads->throwFirstError();
+}
+
+void Assets::beginLoad(const std::string& contentDir, bool keepDrawings) {
+    finishLoad();
     dir_ = contentDir;
+    reading_ = std::make_unique<DrawingReads>();
+    reading_->dir = contentDir;
+    reading_->keep = keepDrawings;
+    // A drawing that fails is reported before anything wrong later in the definitions, as when
+    // each was read in its turn.
+    auto firstDrawingError = [this] {
+        const std::unique_ptr<DrawingReads> reads = std::move(reading_);
+        reads->finish();
+        reads->throwFirstError();
+    };
+    try {
+        loadSprites();
+    } catch (const ContentError&) {
+        firstDrawingError();
+        throw;
+    }
+    reading_->start();
+    try {
+        loadSounds();
+    } catch (const ContentError&) {
+        firstDrawingError();
+        throw;
+    }
+}
+
+void Assets::loadSprites() {
+    const std::string& contentDir = dir_;
     namespace fs = std::filesystem;
     const std::string spritesFile = contentDir + "/sprites.json";
     if (fs::exists(spritesFile)) {
@@ -302,29 +452,21 @@ void Assets::load(const std::string& contentDir) {
             if (s->shape == Sprite::Shape::File && s->file.empty())
                 r.fail(path, "a file sprite needs 'file'");
             if (s->shape == Sprite::Shape::Svg) {
-                // Read now, so a missing or broken drawing stops the game at start-up with its
-                // name, and a headless run knows every size without rasterising anything.
+                // Read at load (DrawingReads), so a missing or broken drawing stops the game at
+                // start-up with its name, and a headless run knows every size without rasterising.
                 if (s->file.empty()) r.fail(path, "an svg sprite needs 'file'");
-                std::string file, error;
-                std::vector<uint8_t> bytes;
-                if (!resolveContentFile(contentDir, s->file, file, error)) r.fail(path + "/file", error);
-                if (!readFileBytes(file, bytes, error, 8u << 20))
-                    r.fail(path + "/file",
-                           "cannot read " + s->file + " (" + error.substr(error.rfind(": ") + 2) + ")");
-                const std::string raw(bytes.begin(), bytes.end());
-                auto text = std::make_shared<std::string>();
-                Vec2 design;
-                if (!prepareSvg(raw, design, *text, error)) r.fail(path + "/file", s->file + ": " + error);
-                if (!d.contains("size")) s->size = design;
-                if (s->size.x > 8192 || s->size.y > 8192)
-                    r.fail(path + "/file", s->file + ": larger than 8192 pixels");
-                s->svg = std::move(text);
+                reading_->jobs.push_back({s.get(), d.contains("size"), path, {}});
                 s->detail = r.num(d, "detail", 1, path);
                 if (!(s->detail >= 0.1f && s->detail <= 1)) r.fail(path + "/detail", "between 0.1 and 1");
             }
             addSprite(std::move(s));
         }
     }
+}
+
+void Assets::loadSounds() {
+    const std::string& contentDir = dir_;
+    namespace fs = std::filesystem;
     const std::string soundsFile = contentDir + "/sounds.json";
     if (fs::exists(soundsFile)) {
         Reader r{"content/sounds.json"};

@@ -86,8 +86,20 @@ std::string svgBandAtSize(const std::string& prepared, int width, int height, in
 
 class Assets {
   public:
+    Assets();
+    ~Assets();
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
+
     // Reads sprites.json and sounds.json of a content folder (both optional). Throws ContentError.
-    void load(const std::string& contentDir);
+    // Every SVG drawing is read and checked whole; `keepDrawings` false lets its text go once its
+    // size is known (a program that never rasterises, such as a headless run).
+    void load(const std::string& contentDir, bool keepDrawings = true);
+    // The same in two steps: the drawings are read on helper threads while the caller does other
+    // work, and finishLoad waits for them and throws the error load would have thrown, if any. In
+    // between, sprites and clips may be looked up, but no sprite's size or drawing read.
+    void beginLoad(const std::string& contentDir, bool keepDrawings = true);
+    void finishLoad();
     const Sprite* sprite(const std::string& name) const;
     const AudioClip* clip(const std::string& name) const;
     const std::map<std::string, std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
@@ -97,9 +109,14 @@ class Assets {
     const std::string& contentDir() const { return dir_; }
 
   private:
+    struct DrawingReads;
+    void loadSprites();
+    void loadSounds();
+
     std::string dir_;
     std::map<std::string, std::unique_ptr<Sprite>> sprites_;
     std::map<std::string, std::unique_ptr<AudioClip>> clips_;
+    std::unique_ptr<DrawingReads> reading_;  // last: its helpers write into the sprites
 };
 
 }  // namespace eng

@@ -69,8 +69,15 @@ Engine::Engine(EngineConfig cfg, Backend* backend) : cfg_(std::move(cfg)), backe
         logError("cannot write the trace file " + cfg_.tracePath);
     if (!cfg_.contentDir.empty() && std::filesystem::is_directory(cfg_.contentDir)) {
         try {
-            assets.load(cfg_.contentDir);
-            loadRecords(cfg_.contentDir, *records_);
+            // The drawings are read on helper threads while the records load.
+            assets.beginLoad(cfg_.contentDir, cfg_.keepDrawings);
+            try {
+                loadRecords(cfg_.contentDir, *records_);
+            } catch (...) {
+                assets.finishLoad();  // a broken drawing is reported first, as it always was
+                throw;
+            }
+            assets.finishLoad();
         } catch (...) {
             // No destructor runs for a constructor that throws: give back the current engine here.
             if (logFile_) std::fclose(logFile_);

@@ -40,6 +40,8 @@ struct EngineConfig {
     bool seeded = false;
     bool deterministicLoads = true;  // wait for a background load at the next frame (headless)
     bool offline = false;
+    // Keep each SVG sprite's text for a backend to rasterise; a run that never draws lets it go.
+    bool keepDrawings = true;
     std::string tracePath;
     bool logToStderr = false;
 };

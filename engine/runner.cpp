@@ -217,6 +217,7 @@ int runProgram(const RunOptions& opts, const WindowFactory& window) {
     if (builder.joinable()) builder.join();
     if (headless) backend = std::make_unique<HeadlessBackend>(opts.screen);
     cfg.deterministicLoads = headless;
+    cfg.keepDrawings = !headless;  // nothing is rasterised without a window
 
     try {
         if (earlyError) std::rethrow_exception(earlyError);

@@ -1,6 +1,7 @@
 // The content loader refuses bad content, naming the file, the JSON path and the problem.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/components.h"
@@ -491,6 +492,97 @@ TEST(Loader, SvgSpritesTakeTheirSizeFromTheDrawing) {
     EXPECT_EQ(assets.sprite("c")->size, (eng::Vec2{10, 20}));
     ASSERT_TRUE(assets.sprite("a")->svg);
     EXPECT_NE(assets.sprite("a")->svg->find("<svg"), std::string::npos);
+}
+
+// The drawings are read beside the rest of the loading, yet the error is the one reading each in
+// its turn would meet first: the first broken drawing, before anything wrong after it in the
+// definitions, in sounds.json or in the records; and a later broken drawing after an earlier error.
+TEST(Loader, TheFirstProblemInOrderIsReportedWhileDrawingsAreReadAside) {
+    struct Case {
+        const char* what;
+        int broken;               // the index of the broken drawing, -1 none
+        const char* laterSprite;  // a definition after every drawing ("" none)
+        bool badSound, badRecord;
+        int badDetail;  // the index of a drawing with a bad detail, -1 none
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a drawing, then a bad definition", 70, R"("zz": {"shape": "blob"})", false, false, -1,
+         "/d070/file: art/d070.svg: not an SVG document"},
+        {"a drawing, then a bad sound", 5, "", true, false, -1,
+         "/d005/file: art/d005.svg: not an SVG document"},
+        {"a drawing, then a bad record", 119, "", false, true, -1,
+         "/d119/file: art/d119.svg: not an SVG document"},
+        {"a bad detail before a broken drawing", 90, "", false, false, 40, "/d040/detail: between 0.1 and 1"},
+        {"a broken drawing before its own bad detail", 40, "", false, false, 40,
+         "/d040/file: art/d040.svg: not an SVG document"},
+        {"a bad definition alone", -1, R"("zz": {"shape": "blob"})", false, false, -1,
+         "/zz/shape: unknown shape"},
+        {"a bad record alone", -1, "", false, true, -1, "content/records/R.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hhtest::TempDir d;
+        std::string sprites = "{";
+        for (int i = 0; i < 120; ++i) {
+            char name[8];
+            std::snprintf(name, sizeof name, "d%03d", i);
+            d.write(std::string("content/art/") + name + ".svg",
+                    i == c.broken
+                        ? "<svg width='10' height='10'><g></svg>"
+                        : R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"><rect/></svg>)");
+            sprites += std::string(i ? "," : "") + "\"" + name + R"(": {"shape": "svg", "file": "art/)" +
+                       name + ".svg\"" + (i == c.badDetail ? R"(, "detail": 5)" : "") + "}";
+        }
+        if (*c.laterSprite) sprites += std::string(",") + c.laterSprite;
+        d.write("content/sprites.json", sprites + "}");
+        d.write("content/sounds.json", c.badSound ? R"({"s": {"wave": "hum"}})" : "{}");
+        if (c.badRecord) d.write("content/records/R.json", R"({"type": "NoSuchRecord"})");
+        for (bool keep : {true, false}) {
+            eng::EngineConfig cfg;
+            cfg.contentDir = d.path() + "/content";
+            cfg.keepDrawings = keep;
+            try {
+                eng::Engine e(cfg);
+                ADD_FAILURE() << "expected a content error";
+            } catch (const eng::ContentError& err) {
+                EXPECT_NE(std::string(err.what()).find(c.message), std::string::npos) << err.what();
+            }
+        }
+    }
+}
+
+// A run that never rasterises keeps no drawing, but every size and check; the window keeps each
+// drawing's text for its rasteriser.
+TEST(Loader, DrawingsAreKeptOnlyWhereTheyAreDrawn) {
+    hhtest::TempDir d;
+    std::string sprites = "{";
+    for (int i = 0; i < 80; ++i) {
+        const std::string n = std::to_string(i);
+        d.write("content/art/" + n + ".svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" +
+                                                 std::to_string(10 + i) + R"(" height="20"><rect/></svg>)");
+        sprites +=
+            std::string(i ? "," : "") + "\"s" + n + R"(": {"shape": "svg", "file": "art/)" + n + ".svg\"}";
+    }
+    d.write("content/sprites.json",
+            sprites + R"(, "sized": {"shape": "svg", "file": "art/3.svg", "size": [7, 9]}})");
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "let go");
+        eng::EngineConfig cfg;
+        cfg.contentDir = d.path() + "/content";
+        cfg.keepDrawings = keep;
+        eng::Engine e(cfg);
+        for (int i = 0; i < 80; ++i) {
+            const eng::Sprite* s = e.assets.sprite("s" + std::to_string(i));
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->size, (eng::Vec2{10.0f + i, 20}));
+            EXPECT_EQ(static_cast<bool>(s->svg), keep);
+            if (keep) {
+                EXPECT_NE(s->svg->find("<rect/>"), std::string::npos);
+            }
+        }
+        EXPECT_EQ(e.assets.sprite("sized")->size, (eng::Vec2{7, 9}));
+    }
 }
 
 // However the file writes its root, the kept document starts with a plain `<svg`, carries one

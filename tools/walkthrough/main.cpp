@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     cfg.offline = opts.offline;
     cfg.tracePath = opts.traceFile;
     cfg.deterministicLoads = true;
+    cfg.keepDrawings = false;  // headless: nothing is rasterised
 
     int status = eng::kExitOk;
     try {
