@@ -518,6 +518,50 @@ TEST_P(DrawTest, AZoomIsScaledFromOneRasterFrameByFrame) {
     EXPECT_TRUE(logged_.empty());
 }
 
+// A backdrop kept at a quarter of its size and shown across the screen: scaled up, mirrored and
+// tinted, it reaches every edge in its own colours (nothing of the clear colour shows through).
+TEST_P(DrawTest, AnOpaquePictureKeptSmallIsShownLargeToItsEdges) {
+    Sprite s;
+    s.name = "halves";
+    s.shape = Sprite::Shape::Svg;
+    s.size = {10, 10};
+    s.detail = 0.25f;
+    s.svg = prepared(
+        R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)svg"
+        R"svg(<rect x="0" y="0" width="5" height="10" fill="#ff0000"/><rect x="5" y="0" width="5" height="10" fill="#0000ff"/>)svg"
+        R"svg(</svg>)svg");
+    frame_.clearColor = Color{0, 1, 0, 1};
+    struct Case {
+        bool flip;
+        Color tint;
+        Rgba left, right;
+    };
+    const Case cases[] = {
+        {false, Color::white(), {255, 0, 0, 255}, {0, 0, 255, 255}},
+        {true, Color::white(), {0, 0, 255, 255}, {255, 0, 0, 255}},
+        {false, Color{0.5f, 1, 0.5f, 1}, {128, 0, 0, 255}, {0, 0, 128, 255}},
+    };
+    for (const Case& k : cases) {
+        DrawCmd d = quad(&s, {100, 50}, {200, 100});
+        d.flipX = k.flip;
+        d.color = k.tint;
+        frame_.cmds = {d};
+        render();
+        for (int y : {0, 50, H - 1}) {
+            EXPECT_TRUE(near(0, y, k.left, 4)) << "flip " << k.flip;
+            EXPECT_TRUE(near(90, y, k.left, 4)) << "flip " << k.flip;
+            EXPECT_TRUE(near(110, y, k.right, 4)) << "flip " << k.flip;
+            EXPECT_TRUE(near(W - 1, y, k.right, 4)) << "flip " << k.flip;
+        }
+        // Where the halves meet, a blend of the two, as a picture scaled up smoothly shows.
+        const Rgba mid = at(100, 50);
+        EXPECT_GT(mid.r + mid.b, 100) << "flip " << k.flip;
+        EXPECT_LT(mid.g, 8) << "flip " << k.flip;
+    }
+    EXPECT_EQ(draw_->svgRasters(), 1u);  // one raster at a quarter size serves them all
+    EXPECT_TRUE(logged_.empty());
+}
+
 TEST_P(DrawTest, AnSvgThatCannotBeDrawnIsAPlaceholderSaidOnce) {
     Sprite s;
     s.name = "junk";

@@ -537,6 +537,71 @@ SurfacePtr transformPicture(SDL_Surface* src, int w, int h, float degrees, bool 
     return out;
 }
 
+// Two pixels mixed, `f` of 256 parts of the second, a pair of channels at a time in one word.
+inline uint32_t mixPixels(uint32_t p, uint32_t q, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t lo = (((p & 0xFF00FFu) * g + (q & 0xFF00FFu) * f + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t hi = (((p >> 8) & 0xFF00FFu) * g + ((q >> 8) & 0xFF00FFu) * f + 0x800080u) & 0xFF00FF00u;
+    return lo | hi;
+}
+
+// An opaque picture as it lands upright at w x h pixels, mirrored and tinted, the `window` part
+// of it. Bilinear on whole numbers, with the picture's edge texels standing for what lies past
+// them: the copy stays opaque, so it lands on the screen as a plain copy and not as a blend, and
+// its outermost pixels are the picture's, not faded ones. (A backdrop kept at a third of its size
+// and shown across the screen is the common case.)
+SurfacePtr scaleOpaque(SDL_Surface* src, int w, int h, bool flip, SDL_Color tint, const SDL_Rect& window) {
+    SurfacePtr out = newSurface(window.w, window.h);
+    if (!out) return out;
+    struct Tap {
+        int a, b;    // the two texels, inside the picture
+        uint32_t f;  // how much of b, in 256ths
+    };
+    auto tap = [](float q, float scale, int size) {
+        const float u = q * scale - 0.5f;
+        const int x0 = static_cast<int>(std::floor(u));
+        return Tap{std::clamp(x0, 0, size - 1), std::clamp(x0 + 1, 0, size - 1),
+                   static_cast<uint32_t>(std::clamp(static_cast<int>(std::lround((u - x0) * 256)), 0, 256))};
+    };
+    const float sx = static_cast<float>(src->w) / w, sy = static_cast<float>(src->h) / h;
+    std::vector<Tap> cols(static_cast<size_t>(window.w));
+    for (int oi = 0; oi < window.w; ++oi) {
+        float qx = oi + window.x + 0.5f;
+        if (flip) qx = w - qx;
+        cols[static_cast<size_t>(oi)] = tap(qx, sx, src->w);
+    }
+    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    SDL_LockSurface(src);
+    const auto* sp = static_cast<const uint8_t*>(src->pixels);
+    auto rows = [&](int first, int last) {
+        for (int oj = first; oj < last; ++oj) {
+            const Tap r = tap(oj + window.y + 0.5f, sy, src->h);
+            const auto* ra = reinterpret_cast<const uint32_t*>(sp + r.a * src->pitch);
+            const auto* rb = reinterpret_cast<const uint32_t*>(sp + r.b * src->pitch);
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + oj * out->pitch);
+            for (int oi = 0; oi < window.w; ++oi) {
+                const Tap& c = cols[static_cast<size_t>(oi)];
+                uint32_t v =
+                    mixPixels(mixPixels(ra[c.a], ra[c.b], c.f), mixPixels(rb[c.a], rb[c.b], c.f), r.f);
+                if (tinted) {
+                    v = (((v >> 16) & 255) * tint.r + 127) / 255 << 16 |
+                        (((v >> 8) & 255) * tint.g + 127) / 255 << 8 | ((v & 255) * tint.b + 127) / 255;
+                }
+                row[oi] = v | 0xFF000000u;
+            }
+        }
+    };
+    const int64_t area = static_cast<int64_t>(window.w) * window.h;
+    const int bands = area >= DrawListRenderer::kBandMinPixels
+                          ? std::min(static_cast<int>(helperThreads()) + 1, std::max(1, window.h / 16))
+                          : 1;
+    sideBySide(static_cast<size_t>(bands), [&](size_t b) {
+        rows(window.h * static_cast<int>(b) / bands, window.h * (static_cast<int>(b) + 1) / bands);
+    });
+    SDL_UnlockSurface(src);
+    return out;
+}
+
 int quarterDegrees(float degrees) {
     if (!std::isfinite(degrees)) return 0;
     float d = std::fmod(degrees, 360.0f);
@@ -1068,6 +1133,7 @@ bool DrawListRenderer::blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box) {
         return turn == 0 && !c.flipX && key.tint == 0xFFFFFFFFu && fill >= 1 && stretchDirect(p, c, box);
     if (it == variants_.end()) {
         Variant v;
+        bool opaqueCopy = false;
         const bool same = turn == 0 && w == p.w && h == p.h && !c.flipX && key.tint == 0xFFFFFFFFu;
         if (same && whole) {
             v.surf.reset(SDL_DuplicateSurface(p.surf.get()));
@@ -1079,12 +1145,15 @@ bool DrawListRenderer::blitDirect(Picture& p, const DrawCmd& c, SDL_FRect box) {
             SDL_SetSurfaceBlendMode(p.surf.get(), SDL_BLENDMODE_NONE);
             if (v.surf) SDL_BlitSurface(p.surf.get(), &window, v.surf.get(), nullptr);
             SDL_SetSurfaceBlendMode(p.surf.get(), mode);
+        } else if (turn == 0 && p.opaque && t.a == 255) {
+            v.surf = scaleOpaque(p.surf.get(), w, h, c.flipX, t, window);
+            opaqueCopy = true;
         } else {
             v.surf = transformPicture(p.surf.get(), w, h, turn / 4.0f, c.flipX, cropW, t,
                                       whole ? nullptr : &window);
         }
         if (!v.surf) return false;
-        const bool opaque = (same && p.opaque) || allOpaque(v.surf.get());
+        const bool opaque = opaqueCopy || (same && p.opaque) || allOpaque(v.surf.get());
         SDL_SetSurfaceBlendMode(v.surf.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // Run-length encoded: transparent runs are skipped and opaque ones copied whole; only the
         // anti-aliased edges are blended pixel by pixel.
