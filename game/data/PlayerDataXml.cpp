@@ -5,6 +5,7 @@
 // strict as that serializer: whole 32-bit integers, booleans as true/false/1/0, one root element
 // named ThePlayerData. Elements it does not know are skipped; a field without an element keeps the
 // value a new record has.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -226,14 +227,19 @@ bool readField(P& rec, const Field& f, const eng::XmlElement& e, std::string* er
 }
 
 // A file from an older build may break the record's shape; the readers count on it, so a missing
-// holder reads as empty and a missing status as false.
+// holder reads as empty and a missing status as false. An item stands in one place only: a damaged
+// file naming it in two holders (or on two places of the scale) keeps it in the first, in the list's
+// order, and the others read as empty, so it is neither shown twice nor written back twice.
 void repairShape(P& rec) {
-    auto pad = [](std::optional<std::vector<std::string>>& list, size_t n) {
-        if (list && list->size() < n) list->resize(n);
+    auto mend = [](std::optional<std::vector<std::string>>& list, size_t n) {
+        if (!list) return;
+        if (list->size() < n) list->resize(n);
+        for (auto it = list->begin(); it != list->end(); ++it)
+            if (!it->empty() && std::find(list->begin(), it, *it) != it) it->clear();
     };
-    pad(rec.R8_MIRROR_SHELL_CANDLE_ID, P::kMirrorHolders);
-    pad(rec.EVILGATE_SHELL_RED_CANDLE_ID, P::kGateHolders);
-    pad(rec.R2_MINI_TRACK_ANIMAL_ID, P::kScalePlaces);
+    mend(rec.R8_MIRROR_SHELL_CANDLE_ID, P::kMirrorHolders);
+    mend(rec.EVILGATE_SHELL_RED_CANDLE_ID, P::kGateHolders);
+    mend(rec.R2_MINI_TRACK_ANIMAL_ID, P::kScalePlaces);
     if (rec.LIST_VALUE_STATUS.size() < rec.LIST_ID_SATUS.size())
         rec.LIST_VALUE_STATUS.resize(rec.LIST_ID_SATUS.size());
 }
