@@ -17,6 +17,7 @@ HH_COMPONENT(MainCode_End) {
     c.field("buSetting", &MainCode_End::buSetting);
     c.field("auSongOfMom", &MainCode_End::auSongOfMom);
     c.field("objPopupCanvas", &MainCode_End::objPopupCanvas);
+    c.field("objAudioManager", &MainCode_End::objAudioManager);
 }
 
 namespace {
@@ -39,6 +40,11 @@ void MainCode_End::Awake() {
     // Before the first frame, so the rating prompt has a manager to show it.
     if (!TheUIManager::GetInstance())
         if (const eng::GameObject* popups = objPopupCanvas.get()) eng::Instantiate(*popups);
+    if (!TheAudioManager::GetInstance())
+        if (const eng::GameObject* audio = objAudioManager.get()) {
+            eng::Instantiate(*audio);
+            bOwnAudio_ = TheAudioManager::GetInstance() != nullptr;
+        }
     buttons::RouteClicks(this,
                          {buAds1.get(), buAds2.get(), buLikeMe.get(), buMoreGame.get(), buSetting.get()});
     setIcon(GAME::veil_of_murmurs_1, buAds1.get());
@@ -49,7 +55,8 @@ void MainCode_End::Start() {
     if (!IsRegisteredInstance()) return;
     if (TheAudioManager* audio = TheAudioManager::GetInstance()) {
         audio->SOUND.PlayOneShot(auSongOfMom, 1);
-        audio->MUSIC.Play();
+        // A manager made here starts its first track itself, in this same frame.
+        if (!bOwnAudio_) audio->MUSIC.Play();
     }
     if (TheUIManager* ui = TheUIManager::GetInstance()) ui->Show(POP_UP::rate_us, kRateUsDelay);
     // Analytics never holds up the ending.

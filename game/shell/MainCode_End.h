@@ -18,6 +18,9 @@ class MainCode_End : public MySingleton<MainCode_End> {
     // menu brings along (an ending opened on its own); reached from the game, the one there is stays
     // the only one.
     eng::Ref<eng::GameObject> objPopupCanvas;
+    // The same for the audio manager, so an ending opened on its own plays its song and music; the
+    // one brought from the game keeps the player's sound and music settings.
+    eng::Ref<eng::GameObject> objAudioManager;
 
     // The rating prompt's delay after the ending starts, in seconds of real time.
     static constexpr float kRateUsDelay = 2;
@@ -27,4 +30,7 @@ class MainCode_End : public MySingleton<MainCode_End> {
   protected:
     void Awake() override;
     void Start() override;
+
+  private:
+    bool bOwnAudio_ = false;  // the audio manager was made by this ending
 };

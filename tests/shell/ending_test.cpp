@@ -2,6 +2,10 @@
 // completion event once per visit, and its buttons.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "game/audio/TheAudioManager.h"
 #include "game/services/TheGameStoreManager.h"
 #include "game/shell/MainCode_End.h"
 #include "shell_support.h"
@@ -67,6 +71,42 @@ TEST(Ending, TheRatingPromptComesWithOnePopupManagerEitherWay) {
         g.tap(hhshell::popupButton("RateUs", "buBack"));
         g.frames(2);
         EXPECT_FALSE(g.showing(POP_UP::rate_us));
+    }
+}
+
+// However the ending is reached its song and one new track play through one audio manager: the
+// menu's, brought along from the game with the player's music setting, or, for an ending started on
+// its own, one of its own.
+TEST(Ending, TheSongAndTheMusicPlayThroughOneAudioManagerEitherWay) {
+    const struct {
+        const char* way;
+        bool fromTheGame;
+    } ways[] = {{"from the game with the music off", true}, {"started on its own", false}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        Game g;
+        long entered = 0;
+        if (w.fromTheGame) {
+            g.start();
+            g.frames(2);
+            TheAudioManager::GetInstance()->MUSIC.Mute(true);
+            toTheEnd(g);
+            entered = Game::frameOf(g.matching("scene", "\"name\":\"End\"").back());
+        } else {
+            g.start("End");
+        }
+        g.seconds(1);
+        EXPECT_EQ(g.engine->FindObjectsOfType<TheAudioManager>().size(), 1u);
+        const MainCode_End* end = MainCode_End::GetInstance();
+        ASSERT_TRUE(end && end->auSongOfMom);
+        EXPECT_EQ(g.count("sound", "\"clip\":\"" + end->auSongOfMom->name + "\""), 1u);
+        std::vector<std::string> tracks;
+        for (const std::string& e : g.events("music"))
+            if (Game::frameOf(e) >= entered) tracks.push_back(e);
+        ASSERT_EQ(tracks.size(), 1u);
+        EXPECT_NE(tracks[0].find(w.fromTheGame ? "\"muted\":true" : "\"muted\":false"), std::string::npos)
+            << tracks[0];
+        EXPECT_TRUE(TheAudioManager::GetInstance()->MUSIC.isPlaying());
     }
 }
 
