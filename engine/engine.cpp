@@ -317,8 +317,18 @@ void Engine::tick() {
         std::erase_if(startList_, [](const Component* c) { return c->started_; });
     }
     routePointer();
-    for (Component* c : updateSnapshot_) {
-        if (c->started_ && c->alive() && c->isActiveAndEnabled()) c->Update();
+    {
+        // A large scene's components and objects are far past the caches by the next frame: each
+        // one is asked for a few components ahead, its object a little later (its address is in
+        // the component), so the walk does not wait on memory at every step.
+        Component* const* list = updateSnapshot_.data();
+        const size_t count = updateSnapshot_.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 16 < count) __builtin_prefetch(list[i + 16]);
+            if (i + 8 < count) __builtin_prefetch(list[i + 8]->owner_, 1);
+            Component* c = list[i];
+            if (c->started_ && c->alive() && c->isActiveAndEnabled()) c->Update();
+        }
     }
     {
         // Steps may start and stop sequences anywhere: walk a copy.

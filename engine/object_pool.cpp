@@ -1,10 +1,13 @@
 // The pools objects and components are made from (Object::operator new).
 //
-// One pool per size, rounded up to a cache line: a slot never shares its first line with another
-// object, and what a frame reads first of each object (activation, owner, transform) sits in that
-// line. Slots are cut from chunks in the order they are asked for, and a freed slot is the next
-// one given out, so a scene loaded object by object lies in memory in the order its walks visit
-// it. Freed slots stay in their pool for the next scene; the chunks live as long as the program.
+// One pool per size (to 8 bytes), its slots rounded up to a cache line: a slot never shares its
+// first line with another object, and what a frame reads first of each object (activation, owner,
+// transform) sits in that line. Classes of different sizes that round up to the same slot still
+// have pools of their own, so a frame's walk over the sprite renderers reads them side by side
+// instead of every other slot (a collider between each two). Slots are cut from chunks in the order they are
+// asked for, and a freed slot is the next one given out, so a scene loaded object by object lies in memory in
+// the order its walks visit it. Freed slots stay in their pool for the next scene; the chunks live as long as
+// the program.
 //
 // Under AddressSanitizer every object comes from the ordinary heap, so a use after free or a leak
 // of an object is still reported where it happens.
@@ -31,6 +34,7 @@ namespace eng {
 namespace {
 
 constexpr std::size_t kLine = 64;
+constexpr std::size_t kStep = 8;        // sizes this close share a pool
 constexpr std::size_t kLargest = 4096;  // larger objects come from the heap
 constexpr std::size_t kChunk = 64 * 1024;
 
@@ -49,7 +53,7 @@ class Pools {
     void* take(std::size_t size) {
         const std::size_t slot = (size + kLine - 1) / kLine * kLine;
         std::lock_guard<std::mutex> hold(mutex_);
-        SizePool& p = pools_[slot / kLine - 1];
+        SizePool& p = pools_[(size + kStep - 1) / kStep - 1];
         if (FreeSlot* f = p.free) {
             p.free = f->next;
             return f;
@@ -65,9 +69,8 @@ class Pools {
         return out;
     }
     void give(void* at, std::size_t size) noexcept {
-        const std::size_t slot = (size + kLine - 1) / kLine * kLine;
         std::lock_guard<std::mutex> hold(mutex_);
-        SizePool& p = pools_[slot / kLine - 1];
+        SizePool& p = pools_[(size + kStep - 1) / kStep - 1];
         auto* f = static_cast<FreeSlot*>(at);
         f->next = p.free;
         p.free = f;
@@ -75,7 +78,7 @@ class Pools {
 
   private:
     std::mutex mutex_;
-    SizePool pools_[kLargest / kLine];
+    SizePool pools_[kLargest / kStep];
 };
 
 // Made once and never destroyed: objects held by static data may be freed after main returns.

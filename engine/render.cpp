@@ -409,7 +409,19 @@ void Engine::buildDrawList(DrawList& out) {
             bool keysMoved = false;
             const auto prepare = [&](bool readKeys) {
                 unseen = 0;
-                for (SpriteSlot& slot : spritesByHierarchy_) {
+                SpriteSlot* const slots = spritesByHierarchy_.data();
+                const size_t count = spritesByHierarchy_.size();
+                for (size_t i = 0; i < count; ++i) {
+                    // Asked for ahead, as the update walk does: a renderer's two lines and the
+                    // command's place, then its object once the renderer has come in.
+                    if (i + 12 < count) {
+                        const char* ahead = reinterpret_cast<const char*>(slots[i + 12].renderer);
+                        __builtin_prefetch(ahead);
+                        __builtin_prefetch(ahead + 64);
+                        __builtin_prefetch(base + slots[i + 12].place, 1);
+                    }
+                    if (i + 6 < count) __builtin_prefetch(slots[i + 6].renderer->gameObject());
+                    SpriteSlot& slot = slots[i];
                     SpriteRenderer& r = *slot.renderer;
                     if (readKeys && (r.sortingLayer != slot.layer || r.sortingOrder != slot.order)) {
                         slot.layer = r.sortingLayer;
