@@ -225,7 +225,6 @@ class SdlBackend final : public Backend {
         // tens of milliseconds (a sound server, ALSA's probing) that the window need not wait for.
         // What the game plays before then waits in the mixer.
         if (o.audio) mixer_ = std::make_unique<sdl::Mixer>(kAudioRate);
-        openHaptic();
         last_ = SDL_GetPerformanceCounter();
         return true;
     }
@@ -287,7 +286,8 @@ class SdlBackend final : public Backend {
                 log_(line);
             }
             if (mixer_) startAudio();
-            return;  // the scene's other pictures from the next frame on
+            openHaptic();  // looking for one walks the system's input devices: after the frame too
+            return;        // the scene's other pictures from the next frame on
         }
         preparePending();
     }
