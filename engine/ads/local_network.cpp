@@ -250,23 +250,32 @@ class LocalNetwork final : public Network {
             GameObject* cover = engine.CreateObject("Cover", root);
             full(cover);
             cover->AddComponent<Image>()->color = Color(0.03f, 0.03f, 0.05f, 1);
-            auto label = [&](const char* name, Vec2 at, Vec2 size, float font, Color color) {
+            // The texts name the font roles every window backend maps ("title" for the heading,
+            // "text" for the rest), so the video is set in the faces of the game it plays over.
+            auto label = [&](const char* name, Vec2 at, Vec2 size, float font, const char* face,
+                             Color color) {
                 GameObject* o = engine.CreateObject(name, root);
                 o->setLocalPosition(at);
                 o->AddComponent<RectTransform>()->sizeDelta = size;
                 auto* t = o->AddComponent<Text>();
                 t->fontSize = font;
+                t->font = face;
                 t->color = color;
                 t->raycastTarget = false;
                 return t;
             };
-            label("Title", {0, 120}, {900, 60}, 40, Color(0.9f, 0.87f, 0.81f))->text = "Rewarded video";
-            label("Network", {0, 60}, {900, 40}, 24, Color(0.61f, 0.57f, 0.52f))->text =
+            label("Title", {0, 120}, {900, 60}, 44, "title", Color(0.9f, 0.87f, 0.81f))->text =
+                "Rewarded video";
+            label("Network", {0, 60}, {900, 40}, 26, "text", Color(0.61f, 0.57f, 0.52f))->text =
                 "test network: " + name_;
-            countdown_ = label("Countdown", {0, -40}, {600, 120}, 96, Color(0.9f, 0.87f, 0.81f));
+            countdown_ = label("Countdown", {0, -40}, {600, 120}, 96, "text", Color(0.9f, 0.87f, 0.81f));
+            // In the top right corner at every screen shape, not at a fixed distance from the centre
+            // that a narrower screen cuts off.
             GameObject* close = engine.CreateObject("Close", root);
-            close->setLocalPosition({560, 300});
-            close->AddComponent<RectTransform>()->sizeDelta = {120, 56};
+            close->setLocalPosition({-20, -32});
+            auto* closeRect = close->AddComponent<RectTransform>();
+            closeRect->sizeDelta = {120, 56};
+            closeRect->anchorMin = closeRect->anchorMax = closeRect->pivot = {1, 1};
             close->AddComponent<Image>()->color = Color(0.25f, 0.22f, 0.2f, 1);
             auto* button = close->AddComponent<Button>();
             button->AddListener([this] { CloseVideo(); });
@@ -274,7 +283,8 @@ class LocalNetwork final : public Network {
             full(x);
             auto* t = x->AddComponent<Text>();
             t->text = "Close";
-            t->fontSize = 24;
+            t->fontSize = 26;
+            t->font = "text";
             t->color = Color(0.9f, 0.87f, 0.81f);
             t->raycastTarget = false;
             overlay_ = root;

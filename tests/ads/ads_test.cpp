@@ -30,7 +30,7 @@ struct Menu {
 
     // `settings`: key, value pairs of the networks' settings (ads_primary_fail_load, ...).
     explicit Menu(std::vector<std::pair<std::string, std::string>> settings = {},
-                  eng::Platform platform = eng::Platform::Desktop) {
+                  eng::Platform platform = eng::Platform::Desktop, eng::Vec2 screen = {1280, 720}) {
         for (const char* net : {"primary", "secondary"})
             for (const char* k : {"load_delay", "video_seconds", "fail_load", "fail_show", "close_after"}) {
                 const std::string key = std::string("ads_") + net + "_" + k;
@@ -44,6 +44,7 @@ struct Menu {
         cfg.contentDir = HH_SOURCE_DIR "/content";
         cfg.dataDir = dir.path() + "/data";
         cfg.platform = platform;
+        cfg.screen = screen;
         cfg.seeded = true;
         engine = std::make_unique<eng::Engine>(cfg);
         engine->LoadScene("Menu");
@@ -188,17 +189,41 @@ TEST(Ads, TheSecondaryPlacementFollowsThePlatform) {
     }
 }
 
-TEST(Ads, TheVideosCloseButtonEndsItUnpaid) {
-    Menu m;
-    m.seconds(4);
-    m.ads().WatchRewardedVideo(REWARED_VIDEO::free_gem);
-    m.seconds(1);
-    m.tap("/AdVideo/Close");
-    m.seconds(1);
-    ASSERT_EQ(m.count("ad_closed", "primary"), 1u);
-    EXPECT_NE(m.engine->trace.events("ad_closed")[0].find("\"finished\":false"), std::string::npos);
-    EXPECT_EQ(m.count("ad_reward"), 0u);
-    EXPECT_EQ(m.shown("get_free_gold"), 0u);
+// At every screen shape the video's close button lies whole on the screen and ends the video unpaid,
+// and its texts are set in the game's faces.
+TEST(Ads, TheVideosCloseButtonIsOnScreenAndEndsItUnpaid) {
+    for (const eng::Vec2 screen : {eng::Vec2{1280, 720}, eng::Vec2{1024, 768}, eng::Vec2{2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" +
+                     std::to_string(static_cast<int>(screen.y)));
+        Menu m({}, eng::Platform::Desktop, screen);
+        m.seconds(4);
+        m.ads().WatchRewardedVideo(REWARED_VIDEO::free_gem);
+        m.seconds(1);
+        eng::GameObject* video = m.engine->Find("/AdVideo");
+        ASSERT_NE(video, nullptr);
+        size_t texts = 0;
+        const auto faces = [&](const auto& self, const eng::GameObject* o) -> void {
+            if (const auto* t = o->GetComponent<eng::Text>()) {
+                ++texts;
+                EXPECT_TRUE(t->font == "text" || t->font == "title") << o->path() << ": " << t->font;
+            }
+            for (const eng::GameObject* child : o->children()) self(self, child);
+        };
+        faces(faces, video);
+        EXPECT_EQ(texts, 4u);
+        const eng::Rect close =
+            m.engine->Find("/AdVideo/Close")->GetComponent<eng::RectTransform>()->screenRect();
+        EXPECT_GE(close.x, 0);
+        EXPECT_GE(close.y, 0);
+        EXPECT_LE(close.x + close.w, screen.x);
+        EXPECT_LE(close.y + close.h, screen.y);
+        m.tap("/AdVideo/Close");
+        m.seconds(1);
+        ASSERT_EQ(m.count("ad_closed", "primary"), 1u);
+        EXPECT_NE(m.engine->trace.events("ad_closed")[0].find("\"finished\":false"), std::string::npos);
+        EXPECT_EQ(m.count("ad_reward"), 0u);
+        EXPECT_EQ(m.shown("get_free_gold"), 0u);
+    }
 }
 
 // The collection pays once a showing, saves, and works again at the next showing.
