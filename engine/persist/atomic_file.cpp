@@ -223,7 +223,8 @@ FileReadResult ReadFileLimited(const std::string& path, size_t maxBytes) {
         ::close(fd);
         return r;
     }
-    std::string data(static_cast<size_t>(st.st_size), '\0');
+    // One byte more than the file holds, so that the read that finds its end needs no larger buffer.
+    std::string data(static_cast<size_t>(st.st_size) + 1, '\0');
     size_t have = 0;
     for (;;) {
         if (have == data.size()) {
