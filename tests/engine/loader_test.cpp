@@ -516,9 +516,9 @@ TEST(Loader, TheFirstProblemInOrderIsReportedWhileDrawingsAreReadAside) {
         {"a bad detail before a broken drawing", 90, "", false, false, 40, "/d040/detail: between 0.1 and 1"},
         {"a broken drawing before its own bad detail", 40, "", false, false, 40,
          "/d040/file: art/d040.svg: not an SVG document"},
-        {"a bad definition alone", -1, R"("zz": {"shape": "blob"})", false, false, -1,
+        {"a bad definition, then a bad sound", -1, R"("zz": {"shape": "blob"})", true, false, -1,
          "/zz/shape: unknown shape"},
-        {"a bad record alone", -1, "", false, true, -1, "content/records/R.json"},
+        {"a bad record alone", -1, "", false, true, -1, "content/records/R.json: /type: unknown record type"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -537,7 +537,10 @@ TEST(Loader, TheFirstProblemInOrderIsReportedWhileDrawingsAreReadAside) {
         if (*c.laterSprite) sprites += std::string(",") + c.laterSprite;
         d.write("content/sprites.json", sprites + "}");
         d.write("content/sounds.json", c.badSound ? R"({"s": {"wave": "hum"}})" : "{}");
-        if (c.badRecord) d.write("content/records/R.json", R"({"type": "NoSuchRecord"})");
+        if (c.badRecord) {
+            d.write("content/records/R.json", R"({"type": "NoSuchRecord"})");
+            d.write("content/records/S.json", "{not json");
+        }
         for (bool keep : {true, false}) {
             eng::EngineConfig cfg;
             cfg.contentDir = d.path() + "/content";
