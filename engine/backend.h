@@ -16,23 +16,26 @@ namespace eng {
 // A command is plain data, so a frame of many thousands is written and cleared without a
 // destructor per command: a line's points and a text's words live beside the commands, in the list.
 struct DrawCmd {
-    enum Kind { SpriteQuad, SolidQuad, Line, Text } kind = SolidQuad;
+    // Laid out widest first with nothing between: a frame of a large scene writes tens of
+    // thousands of these, and every byte of each is written and later read again.
+    enum Kind : uint8_t { SpriteQuad, SolidQuad, Line, Text };
     const Sprite* sprite = nullptr;  // SpriteQuad
+    uint64_t objectId = 0;           // the object that drew it
     Vec2 center;                     // quads and text
     Vec2 size;                       // quads and the text box
+    Color color = Color::white();    // tint
+    Rect clip;                       // when clipped
     float rotation = 0;              // degrees, clockwise on screen
+    float fill = 1;                  // horizontal fill from the left, 0..1
+    float width = 1;                 // Line
+    float fontSize = 24;
+    int align = 1;       // Text: 0 left, 1 centre, 2 right
+    uint32_t first = 0;  // Line: its first point in DrawList::points; Text: its DrawList::texts entry
+    uint32_t count = 0;  // Line: how many points
+    Kind kind = SolidQuad;
     bool flipX = false;
     bool clipped = false;
-    bool ui = false;               // drawn by a canvas
-    Color color = Color::white();  // tint
-    float fill = 1;                // horizontal fill from the left, 0..1
-    Rect clip;                     // when clipped
-    float width = 1;               // Line
-    float fontSize = 24;
-    int align = 1;          // Text: 0 left, 1 centre, 2 right
-    uint32_t first = 0;     // Line: its first point in DrawList::points; Text: its DrawList::texts entry
-    uint32_t count = 0;     // Line: how many points
-    uint64_t objectId = 0;  // the object that drew it
+    bool ui = false;  // drawn by a canvas
 };
 
 // A sprite and the size in screen pixels it is about to be shown at.
