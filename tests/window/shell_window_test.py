@@ -143,7 +143,8 @@ def test_new_game_reaches_the_film(app, work, folder):
 
 def test_link_opener_gets_no_secret(app, work, folder):
     """A real tap on "like us" starts the link opener, which gets none of the game's settings: the save
-    key and the mail password given to the game in its environment stay in the game's process."""
+    key and the mail password given to the game in its environment stay in the game's process, and
+    what the game set only while its window opened is gone again."""
     bin_dir = os.path.join(work, "bin")
     os.makedirs(bin_dir)
     seen = os.path.join(work, "opener.txt")
@@ -175,6 +176,12 @@ def test_link_opener_gets_no_secret(app, work, folder):
             raise w.Failure(f"the opener was given {argument}, the trace says {urls}")
         if not any(line.startswith("DISPLAY=") for line in lines):
             raise w.Failure("the rest of the environment did not reach the opener")
+        # What the game set only while its window opened is the user's own again for the opener.
+        for name in ("XCOMPOSEFILE", "DBUS_SESSION_BUS_ADDRESS"):
+            got = [line.split("=", 1)[1] for line in lines if line.startswith(name + "=")]
+            want = [display.env[name]] if name in display.env else []
+            if got != want:
+                raise w.Failure(f"the link opener got {name}={got}, the game was given {want}")
     finally:
         if game:
             game.stop()

@@ -98,30 +98,6 @@ bool soundOutputLikely(std::string& why) {
 #endif
 }
 
-// The game takes no typed text, only the back key and the pointer, so the X input method needs no
-// compose table. Without one, X11 reads and parses the locale's (half a megabyte in a UTF-8
-// locale) while SDL starts, the largest part of opening the window. An empty table is asked for
-// while SDL's video starts, and the environment is put back after, so that the programs the game
-// starts (the link opener) get the user's own. A table the user chose is left alone.
-class NoComposeTable {
-  public:
-    NoComposeTable() {
-#ifdef __linux__
-        set_ = !std::getenv("XCOMPOSEFILE") && ::setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
-#endif
-    }
-    ~NoComposeTable() {
-#ifdef __linux__
-        if (set_) ::unsetenv("XCOMPOSEFILE");
-#endif
-    }
-    NoComposeTable(const NoComposeTable&) = delete;
-    NoComposeTable& operator=(const NoComposeTable&) = delete;
-
-  private:
-    bool set_ = false;
-};
-
 // The offscreen and dummy drivers show nothing; they count only when SDL_VIDEODRIVER names them.
 bool videoDriverRequested(const char* current) {
     if (std::strcmp(current, "offscreen") != 0 && std::strcmp(current, "dummy") != 0) return true;
@@ -176,12 +152,7 @@ class SdlBackend final : public Backend {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         // The back key of Android arrives as SDLK_AC_BACK instead of closing the activity.
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-        bool videoUp = false;
-        {
-            const NoComposeTable noCompose;
-            videoUp = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-        }
-        if (!videoUp) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = noDisplayLine();
             return false;
         }
