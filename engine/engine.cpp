@@ -263,6 +263,12 @@ void Engine::flushDestroyed() {
 // ---- the frame ----
 
 void Engine::rebuildUpdateList() {
+    // The frame walks the list itself: rebuilt under that walk (a hook drawing a frame of its
+    // own), the walked list moves aside whole first, and the walk goes on over it.
+    if (walkingUpdates_ && !walkedListMoved_) {
+        std::swap(updateList_, updateWalked_);
+        walkedListMoved_ = true;
+    }
     updateList_.clear();
     startList_.clear();
     ++hierarchyEpoch_;
@@ -304,7 +310,25 @@ void Engine::tick() {
     processInput();
 
     if (hierarchyDirty_) rebuildUpdateList();
-    updateSnapshot_ = updateList_;
+    // The components to update are the ones listed now, whatever the Start hooks and the pointer's
+    // handlers add or remove; the list is walked in place, without a copy of its own.
+    struct Walk {
+        Engine& e;
+        bool walking, moved;
+        explicit Walk(Engine& engine)
+            : e(engine), walking(engine.walkingUpdates_), moved(engine.walkedListMoved_) {
+            e.walkingUpdates_ = true;
+            e.walkedListMoved_ = false;
+        }
+        ~Walk() {
+            e.walkingUpdates_ = walking;
+            e.walkedListMoved_ = moved;
+        }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+    } walk(*this);
+    Component* const* const updates = updateList_.data();
+    const size_t updateCount = updateList_.size();
     if (!startList_.empty()) {
         // Start hooks may change the hierarchy (and so the lists): walk a copy.
         startSnapshot_ = startList_;
@@ -321,12 +345,10 @@ void Engine::tick() {
         // A large scene's components and objects are far past the caches by the next frame: each
         // one is asked for a few components ahead, its object a little later (its address is in
         // the component), so the walk does not wait on memory at every step.
-        Component* const* list = updateSnapshot_.data();
-        const size_t count = updateSnapshot_.size();
-        for (size_t i = 0; i < count; ++i) {
-            if (i + 16 < count) __builtin_prefetch(list[i + 16]);
-            if (i + 8 < count) __builtin_prefetch(list[i + 8]->owner_, 1);
-            Component* c = list[i];
+        for (size_t i = 0; i < updateCount; ++i) {
+            if (i + 16 < updateCount) __builtin_prefetch(updates[i + 16]);
+            if (i + 8 < updateCount) __builtin_prefetch(updates[i + 8]->owner_, 1);
+            Component* c = updates[i];
             if (c->started_ && c->alive() && c->isActiveAndEnabled()) c->Update();
         }
     }

@@ -325,7 +325,10 @@ class Engine {
     std::vector<std::pair<GameObject*, LifeToken>> destroyQueue_;
     std::vector<std::pair<Component*, LifeToken>> componentDestroyQueue_;
     std::vector<Component*> updateList_;
-    std::vector<Component*> updateSnapshot_;
+    // The list a frame's update walk goes over, moved here when the list is rebuilt under it.
+    std::vector<Component*> updateWalked_;
+    bool walkingUpdates_ = false;
+    bool walkedListMoved_ = false;
     // The members of the update list whose Start has not run, in its order: once a scene has
     // started, a frame does not walk every component to find the ones still to start.
     std::vector<Component*> startList_;

@@ -230,6 +230,44 @@ TEST(Lifecycle, RemovedRootsLeaveTheOthersInOrder) {
     }
 }
 
+// An update that makes an object, takes others away and draws a frame of its own rebuilds the
+// engine's list of components to update while the frame walks it: the walk goes on over the
+// components it began with, each updated once if still active, and the new one starts next frame.
+class Maker : public eng::Component {
+  public:
+    void Update() override {
+        if (++updates_ != 2) return;  // the second frame, once all have started
+        eng::Engine& e = gameObject()->engine();
+        e.CreateObject("n")->AddComponent<Probe>()->tag = "n";
+        for (const char* gone : {"/p0", "/p1", "/p4"}) e.Find(gone)->SetActive(false);
+        eng::DrawList frame;
+        e.buildDrawList(frame);
+    }
+
+  private:
+    int updates_ = 0;
+};
+
+TEST(Lifecycle, TheUpdateListRebuiltDuringTheUpdatesLeavesThatWalkWhole) {
+    eng::EngineConfig cfg;
+    cfg.contentDir.clear();
+    eng::Engine e(cfg);
+    for (int i = 0; i < 6; ++i) {
+        if (i == 3) e.CreateObject("maker")->AddComponent<Maker>();
+        e.CreateObject("p" + std::to_string(i))->AddComponent<Probe>()->tag = "p" + std::to_string(i);
+    }
+    e.tick();
+    g_log.clear();
+    e.tick();
+    // (The new probe is created before its tag is set.)
+    EXPECT_EQ(join(g_log),
+              "p0.update p1.update p2.update .created .enabled p0.disabled p1.disabled p4.disabled p3.update "
+              "p5.update");
+    g_log.clear();
+    e.tick();
+    EXPECT_EQ(join(g_log), "n.start p2.update p3.update p5.update n.update");
+}
+
 }  // namespace
 
 namespace {
