@@ -275,11 +275,17 @@ std::string svgBandAtSize(const std::string& prepared, int width, int height, in
 // The SVG drawings of the sprite definitions, read and checked whole on helper threads while the
 // loader goes on: reading and parsing a few hundred files is most of a start-up otherwise.
 struct Assets::DrawingReads {
+    // A helper reads only its job: the sprite is given what was read once every helper is done
+    // (apply), and only when nothing failed, since a definition refused later in sprites.json is
+    // no sprite at all.
     struct Job {
         Sprite* sprite = nullptr;
+        std::string file;    // the drawing, below the content folder
         bool sized = false;  // the definition names its own size
         std::string path;    // the definition's JSON path
         std::string error;   // what is wrong with its file, once read
+        Vec2 design;
+        std::shared_ptr<const std::string> text;  // when kept
     };
     std::string dir;
     bool keep = true;
@@ -293,30 +299,36 @@ struct Assets::DrawingReads {
     }
 
     void read(Job& job, pugi::xml_document& doc) const {
-        Sprite& s = *job.sprite;
         std::string file;
-        if (!resolveContentFile(dir, s.file, file, job.error)) return;
+        if (!resolveContentFile(dir, job.file, file, job.error)) return;
         FileReadResult r = ReadFileLimited(file, 8u << 20);
         if (r.status != FileReadResult::Ok) {
             const std::string why = file + ": " + r.error;
-            job.error = "cannot read " + s.file + " (" + why.substr(why.rfind(": ") + 2) + ")";
+            job.error = "cannot read " + job.file + " (" + why.substr(why.rfind(": ") + 2) + ")";
             return;
         }
-        Vec2 design;
         std::string error;
         if (keep) {
             auto text = std::make_shared<std::string>();
-            if (!prepareSvgWith(doc, r.data, design, *text, error)) {
-                job.error = s.file + ": " + error;
+            if (!prepareSvgWith(doc, r.data, job.design, *text, error)) {
+                job.error = job.file + ": " + error;
                 return;
             }
-            s.svg = std::move(text);
-        } else if (!checkSvgInPlace(doc, r.data, design, error)) {
-            job.error = s.file + ": " + error;
+            job.text = std::move(text);
+        } else if (!checkSvgInPlace(doc, r.data, job.design, error)) {
+            job.error = job.file + ": " + error;
             return;
         }
-        if (!job.sized) s.size = design;
-        if (s.size.x > 8192 || s.size.y > 8192) job.error = s.file + ": larger than 8192 pixels";
+        // A size of the definition's own was checked with the definition.
+        if (!job.sized && (job.design.x > 8192 || job.design.y > 8192))
+            job.error = job.file + ": larger than 8192 pixels";
+    }
+
+    void apply() {
+        for (Job& job : jobs) {
+            if (!job.sized) job.sprite->size = job.design;
+            job.sprite->svg = std::move(job.text);
+        }
     }
 
     void work() {
@@ -356,7 +368,7 @@ struct Assets::DrawingReads {
 Assets::Assets() = default;
 
 Assets::~Assets() {
-    reading_.reset();  // the helpers write into the sprites
+    reading_.reset();  // waits for the helpers
 }
 
 void Assets::load(const std::string& contentDir, bool keepDrawings) {
@@ -369,6 +381,7 @@ void Assets::finishLoad() {
     const std::unique_ptr<DrawingReads> reads = std::move(reading_);
     reads->finish();
     reads->throwFirstError();
+    reads->apply();
 }
 
 void Assets::beginLoad(const std::string& contentDir, bool keepDrawings) {
@@ -455,7 +468,7 @@ void Assets::loadSprites() {
                 // Read at load (DrawingReads), so a missing or broken drawing stops the game at
                 // start-up with its name, and a headless run knows every size without rasterising.
                 if (s->file.empty()) r.fail(path, "an svg sprite needs 'file'");
-                reading_->jobs.push_back({s.get(), d.contains("size"), path, {}});
+                reading_->jobs.push_back({s.get(), s->file, d.contains("size"), path, {}, {}, {}});
                 s->detail = r.num(d, "detail", 1, path);
                 if (!(s->detail >= 0.1f && s->detail <= 1)) r.fail(path + "/detail", "between 0.1 and 1");
             }

@@ -116,7 +116,7 @@ class Assets {
     std::string dir_;
     std::map<std::string, std::unique_ptr<Sprite>> sprites_;
     std::map<std::string, std::unique_ptr<AudioClip>> clips_;
-    std::unique_ptr<DrawingReads> reading_;  // last: its helpers write into the sprites
+    std::unique_ptr<DrawingReads> reading_;  // last: its helpers are waited for before the sprites go
 };
 
 }  // namespace eng
