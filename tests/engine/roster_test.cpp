@@ -75,6 +75,30 @@ std::vector<std::string> drawnByAll(eng::Engine& e, const std::vector<eng::GameO
     return out;
 }
 
+// The scenes of the drawing-order tests: a main camera, and the line renderer "l" and the second
+// camera "Cam2" (in front, over the left half) some cases add.
+void addMainCamera(eng::Engine& e, std::vector<eng::GameObject*>& objs) {
+    auto* cam = e.CreateObject("Cam");
+    cam->AddComponent<eng::Camera>()->isMainCamera = true;
+    objs.push_back(cam);
+}
+
+eng::LineRenderer* addLine(eng::Engine& e, std::vector<eng::GameObject*>& objs) {
+    auto* o = e.CreateObject("l");
+    auto* l = o->AddComponent<eng::LineRenderer>();
+    l->points = {{-1, -1}, {1, 1}};
+    objs.push_back(o);
+    return l;
+}
+
+void addSecondCamera(eng::Engine& e, std::vector<eng::GameObject*>& objs) {
+    auto* o = e.CreateObject("Cam2");
+    auto* second = o->AddComponent<eng::Camera>();
+    second->depth = 1;
+    second->viewportSize = {0.5f, 1};
+    objs.push_back(o);
+}
+
 struct DrawCase {
     const char* what;
     bool line;        // a line renderer "l" (order 1) after the sprites
@@ -96,9 +120,7 @@ TEST(Rosters, EachCameraDrawsWhatItSeesInSortingThenHierarchyOrder) {
         SCOPED_TRACE(c.what);
         eng::Engine e(bare());
         std::vector<eng::GameObject*> objs;
-        auto* cam = e.CreateObject("Cam");
-        cam->AddComponent<eng::Camera>()->isMainCamera = true;
-        objs.push_back(cam);
+        addMainCamera(e, objs);
         struct Sprite {
             const char* name;
             int order;
@@ -113,24 +135,12 @@ TEST(Rosters, EachCameraDrawsWhatItSeesInSortingThenHierarchyOrder) {
             r->sortingOrder = sp.order;
             objs.push_back(o);
         }
-        if (c.line) {
-            auto* o = e.CreateObject("l");
-            auto* l = o->AddComponent<eng::LineRenderer>();
-            l->points = {{-1, -1}, {1, 1}};
-            l->sortingOrder = 1;
-            objs.push_back(o);
-        }
+        if (c.line) addLine(e, objs)->sortingOrder = 1;
         if (c.unseen) {
             e.Find("/c")->setLocalPosition({100, 100});
             e.Find("/d")->GetComponent<eng::SpriteRenderer>()->setEnabled(false);
         }
-        if (c.twoCameras) {
-            auto* o = e.CreateObject("Cam2");
-            auto* second = o->AddComponent<eng::Camera>();
-            second->depth = 1;
-            second->viewportSize = {0.5f, 1};
-            objs.push_back(o);
-        }
+        if (c.twoCameras) addSecondCamera(e, objs);
         e.tick();
         e.tick();  // and again, over the first frame's list
         std::string got;
@@ -160,28 +170,14 @@ TEST(Rosters, ASortingFieldChangedBetweenFramesDrawsByItsNewValue) {
         SCOPED_TRACE(c.what);
         eng::Engine e(bare());
         std::vector<eng::GameObject*> objs;
-        auto* cam = e.CreateObject("Cam");
-        cam->AddComponent<eng::Camera>()->isMainCamera = true;
-        objs.push_back(cam);
+        addMainCamera(e, objs);
         for (const char* name : {"a", "b", "c", "d"}) {
             auto* o = e.CreateObject(name);
             o->AddComponent<eng::SpriteRenderer>()->size = {0.5f, 0.5f};
             objs.push_back(o);
         }
-        if (c.line) {
-            auto* o = e.CreateObject("l");
-            auto* l = o->AddComponent<eng::LineRenderer>();
-            l->points = {{-1, -1}, {1, 1}};
-            l->sortingLayer = 10;
-            objs.push_back(o);
-        }
-        if (c.twoCameras) {
-            auto* o = e.CreateObject("Cam2");
-            auto* second = o->AddComponent<eng::Camera>();
-            second->depth = 1;
-            second->viewportSize = {0.5f, 1};
-            objs.push_back(o);
-        }
+        if (c.line) addLine(e, objs)->sortingLayer = 10;
+        if (c.twoCameras) addSecondCamera(e, objs);
         auto want = [&](const std::string& sprites) {
             std::string one = sprites + (c.line ? " l" : "");
             return "Cam " + one + (c.twoCameras ? " Cam2 " + one : "");
