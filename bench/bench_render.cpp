@@ -178,14 +178,15 @@ struct ShippedHouse {
     const eng::DrawList& busiest() const {
         size_t best = 0;
         for (size_t i = 1; i < frames.size(); ++i)
-            if (frames[i].cmds.size() > frames[best].cmds.size()) best = i;
+            if (frames[i].drawCount() > frames[best].drawCount()) best = i;
         return frames[best];
     }
     static std::vector<eng::SpriteUse> art(const eng::DrawList& f) {
         std::vector<eng::SpriteUse> uses;
-        for (const auto& c : f.cmds)
+        f.forEach([&uses](const eng::DrawCmd& c) {
             if (c.kind == eng::DrawCmd::SpriteQuad && c.sprite && c.sprite->shape == eng::Sprite::Shape::Svg)
                 uses.push_back({c.sprite, c.size});
+        });
         return uses;
     }
 };
@@ -203,7 +204,7 @@ void BM_FrameBusiestRoom(benchmark::State& state) {
     backend->prepare(ShippedHouse::art(frame));
     backend->present(frame);
     for (auto _ : state) backend->present(frame);
-    state.counters["commands"] = static_cast<double>(frame.cmds.size());
+    state.counters["commands"] = static_cast<double>(frame.drawCount());
 }
 
 // Rasterising one room's SVG art at the sizes it is shown, as a scene load does (the goal is

@@ -363,9 +363,9 @@ class Engine {
         int layer, order;
     };
     std::vector<SpriteSlot> spritesByHierarchy_;
-    std::vector<DrawCmd> drawPrepared_;  // a sprite's command per place in drawOrder_
-    std::vector<uint8_t> drawShown_;     // whether that sprite is seen by the camera
-    size_t drawNonSprites_ = 0;          // line and particle renderers in drawOrder_
+    std::vector<SpriteDraw> drawPrepared_;  // a sprite's drawing per place in drawOrder_
+    std::vector<uint8_t> drawShown_;        // whether that sprite is seen by the camera
+    size_t drawNonSprites_ = 0;             // line and particle renderers in drawOrder_
     void sortDrawOrder();
     std::list<Scheduled> scheduled_;  // in the order scheduled; a place stays put while it waits
 

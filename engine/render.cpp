@@ -270,32 +270,56 @@ void sortKeyOf(Component* r, int kind, int& layer, int& order) {
 }  // namespace
 
 namespace {
-// A sprite renderer's command for one camera; false if that camera does not see it.
-bool spriteCommand(const Camera& cam, Rect view, float ppu, float camRot, SpriteRenderer& s, DrawCmd& d) {
+// What a camera's conversion from world to screen reads, taken once per camera instead of once
+// per sprite: the same arithmetic as Camera::WorldToScreenPoint, so the same pixels.
+struct CameraView {
+    Rect view;
+    float ppu = 0;
+    Vec2 position;
+    float rotation = 0;      // world degrees
+    float cos = 1, sin = 0;  // of the turn from world to camera
+    explicit CameraView(const Camera& cam)
+        : view(cam.pixelRect()),
+          ppu(pixelsPerUnit(cam)),
+          position(cam.gameObject()->position()),
+          rotation(cam.gameObject()->rotation()) {
+        if (rotation != 0) {
+            const float r = -rotation * 3.14159265358979f / 180.0f;
+            cos = std::cos(r);
+            sin = std::sin(r);
+        }
+    }
+    Vec2 toScreen(Vec2 world) const {
+        Vec2 local = world - position;
+        if (rotation != 0) local = {local.x * cos - local.y * sin, local.x * sin + local.y * cos};
+        const Vec2 c = view.center();
+        return {c.x + local.x * ppu, c.y - local.y * ppu};
+    }
+};
+
+// A sprite renderer's sprite for one camera; false if that camera does not see it.
+bool spriteDraw(const CameraView& cam, SpriteRenderer& s, SpriteDraw& d) {
     if (!s.isActiveAndEnabled()) return false;
     GameObject* o = s.gameObject();
     Vec2 size = (s.size.x > 0 || s.size.y > 0) ? s.size : (s.sprite ? s.sprite->worldSize() : Vec2{});
     Vec2 at, sc;
     float turn = 0;
     o->worldPose(at, turn, sc);
-    size = Vec2{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)} * ppu;
+    size = Vec2{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)} * cam.ppu;
     if (size.x <= 0 || size.y <= 0) return false;
-    const Vec2 c = cam.WorldToScreenPoint(at);
+    const Vec2 c = cam.toScreen(at);
     const float ext = std::max(size.x, size.y);
+    const Rect& view = cam.view;
     if (c.x + ext < view.x || c.x - ext > view.x + view.w || c.y + ext < view.y ||
         c.y - ext > view.y + view.h)
         return false;  // not seen by this camera
-    d = DrawCmd{};
-    d.kind = s.sprite ? DrawCmd::SpriteQuad : DrawCmd::SolidQuad;
     d.sprite = s.sprite;
+    d.objectId = o->id();
     d.center = c;
     d.size = size;
-    d.rotation = -(turn - camRot);
-    d.flipX = s.flipX != (sc.x < 0);
     d.color = s.color;
-    d.clipped = true;
-    d.clip = view;
-    d.objectId = o->id();
+    d.rotation = -(turn - cam.rotation);
+    d.flipX = s.flipX != (sc.x < 0);
     return true;
 }
 
@@ -387,9 +411,26 @@ void Engine::buildDrawList(DrawList& out) {
                                  drawOrderEpoch_ == hierarchyEpoch_ && drawNonSprites_ == 0 && !cams.empty();
     if (!keysWithSprites) refreshDrawOrder();
 
+    // The sprites are written over the last frame's in place too; a run's are in out.sprites from
+    // `first`, and ns is how many of that list this frame has used.
+    size_t ns = 0;
+    auto takeSprites = [&out, &ns](size_t k) {
+        if (out.sprites.size() < ns + k) out.sprites.resize(ns + k);
+        return out.sprites.data() + ns;
+    };
+    auto emitRun = [&](size_t first, size_t count, const Rect& view) {
+        DrawCmd run;
+        run.kind = DrawCmd::SpriteRun;
+        run.first = static_cast<uint32_t>(first);
+        run.count = static_cast<uint32_t>(count);
+        run.clipped = true;
+        run.clip = view;
+        emit(run);
+    };
     for (Camera* cam : cams) {
-        const Rect view = cam->pixelRect();
-        const float ppu = pixelsPerUnit(*cam);
+        const CameraView cv(*cam);
+        const Rect view = cv.view;
+        const float ppu = cv.ppu;
         if (cam->clearBackground) {
             DrawCmd bg;
             bg.kind = DrawCmd::SolidQuad;
@@ -399,12 +440,11 @@ void Engine::buildDrawList(DrawList& out) {
             bg.objectId = cam->gameObject()->id();
             emit(bg);
         }
-        const float camRot = cam->gameObject()->rotation();
         drawShown_.resize(drawOrder_.size());
         if (drawNonSprites_ == 0) {
-            // Only sprites: straight into the list, then closed up over the ones not seen.
-            if (out.cmds.size() < n + drawOrder_.size()) out.cmds.resize(n + drawOrder_.size());
-            DrawCmd* base = out.cmds.data() + n;
+            // Only sprites: one run, straight into the list, then closed up over the ones not seen.
+            if (drawOrder_.empty()) continue;
+            SpriteDraw* const base = takeSprites(drawOrder_.size());
             size_t unseen = 0;
             bool keysMoved = false;
             const auto prepare = [&](bool readKeys) {
@@ -413,7 +453,7 @@ void Engine::buildDrawList(DrawList& out) {
                 const size_t count = spritesByHierarchy_.size();
                 for (size_t i = 0; i < count; ++i) {
                     // Asked for ahead, as the update walk does: a renderer's two lines and the
-                    // command's place, then its object once the renderer has come in.
+                    // sprite's place, then its object once the renderer has come in.
                     if (i + 12 < count) {
                         const char* ahead = reinterpret_cast<const char*>(slots[i + 12].renderer);
                         __builtin_prefetch(ahead);
@@ -431,7 +471,7 @@ void Engine::buildDrawList(DrawList& out) {
                         item.order = slot.order;
                         keysMoved = true;
                     }
-                    const bool shown = spriteCommand(*cam, view, ppu, camRot, r, base[slot.place]);
+                    const bool shown = spriteDraw(cv, r, base[slot.place]);
                     drawShown_[slot.place] = shown;
                     unseen += !shown;
                 }
@@ -442,29 +482,38 @@ void Engine::buildDrawList(DrawList& out) {
                 sortDrawOrder();
                 prepare(false);
             }
-            if (unseen == 0) {
-                n += drawOrder_.size();
-                continue;
+            size_t w = drawOrder_.size();
+            if (unseen != 0) {
+                w = 0;
+                for (size_t at = 0; at < drawOrder_.size(); ++at) {
+                    if (!drawShown_[at]) continue;
+                    if (w != at) base[w] = base[at];
+                    ++w;
+                }
             }
-            size_t w = n;
-            for (size_t at = 0; at < drawOrder_.size(); ++at) {
-                if (!drawShown_[at]) continue;
-                if (w != n + at) out.cmds[w] = out.cmds[n + at];
-                ++w;
-            }
-            n = w;
+            if (w == 0) continue;
+            emitRun(ns, w, view);
+            ns += w;
             continue;
         }
         drawPrepared_.resize(drawOrder_.size());
         for (const SpriteSlot& slot : spritesByHierarchy_)
-            drawShown_[slot.place] =
-                spriteCommand(*cam, view, ppu, camRot, *slot.renderer, drawPrepared_[slot.place]);
+            drawShown_[slot.place] = spriteDraw(cv, *slot.renderer, drawPrepared_[slot.place]);
+        size_t runFrom = ns;  // the sprites since the last command of another kind, one run
+        const auto closeRun = [&] {
+            if (ns > runFrom) emitRun(runFrom, ns - runFrom, view);
+            runFrom = ns;
+        };
         for (size_t at = 0; at < drawOrder_.size(); ++at) {
             const DrawItem& item = drawOrder_[at];
             if (item.kind == 0) {
-                if (drawShown_[at]) emit(drawPrepared_[at]);
+                if (drawShown_[at]) {
+                    *takeSprites(1) = drawPrepared_[at];
+                    ++ns;
+                }
                 continue;
             }
+            closeRun();
             Component* r = item.renderer;
             if (!r->isActiveAndEnabled()) continue;
             GameObject* o = r->gameObject();
@@ -503,6 +552,7 @@ void Engine::buildDrawList(DrawList& out) {
                 }
             }
         }
+        closeRun();
     }
 
     // Canvases over the world, back to front.
@@ -554,6 +604,7 @@ void Engine::buildDrawList(DrawList& out) {
         });
     }
     out.cmds.resize(n);
+    out.sprites.resize(ns);
 }
 
 namespace {

@@ -150,7 +150,7 @@ TEST_F(InputTest, CameraConversionsAndDrawing) {
     EXPECT_NEAR(s.x, 440, 1e-3);
     EXPECT_NEAR(s.y, 460, 1e-3);
     // Drawn: the camera's background, Back, Front (in sorting order), then the button's image.
-    const auto& cmds = e->lastFrame().cmds;
+    const auto cmds = e->lastFrame().expanded();
     ASSERT_EQ(cmds.size(), 4u);
     EXPECT_EQ(cmds[1].objectId, e->Find("/Back")->id());
     EXPECT_EQ(cmds[2].objectId, e->Find("/Front")->id());

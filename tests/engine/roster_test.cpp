@@ -20,7 +20,7 @@ eng::EngineConfig bare() {
 // Objects drawn in the frame, by name, in drawing order.
 std::vector<std::string> drawn(eng::Engine& e) {
     std::vector<std::string> out;
-    for (const auto& c : e.lastFrame().cmds) {
+    for (const auto& c : e.lastFrame().expanded()) {
         if (c.kind != eng::DrawCmd::SolidQuad || c.objectId == 0) continue;
         for (auto* r : e.roots())
             if (r->id() == c.objectId && r->name != "Cam") out.push_back(r->name);
@@ -69,7 +69,7 @@ TEST(Rosters, ManyMembersLeavingAndComingBackKeepDrawOrderAndHits) {
 // Everything drawn, by the name of the object that drew it, in drawing order.
 std::vector<std::string> drawnByAll(eng::Engine& e, const std::vector<eng::GameObject*>& objs) {
     std::vector<std::string> out;
-    for (const auto& c : e.lastFrame().cmds)
+    for (const auto& c : e.lastFrame().expanded())
         for (auto* o : objs)
             if (o->id() == c.objectId) out.push_back(o->name);
     return out;

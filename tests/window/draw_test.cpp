@@ -257,6 +257,71 @@ TEST_P(DrawTest, TintFillAndClipShapeWhatShows) {
     }
 }
 
+// The engine hands a camera's sprites over as a run: each lands as its own command would.
+TEST_P(DrawTest, ASpriteRunDrawsWhatItsSpritesDrawAsCommands) {
+    Sprite round;
+    round.name = "round";
+    round.shape = Sprite::Shape::RoundRect;
+    round.cornerRadius = 1;
+    const eng::Rect clip{10, 5, 170, 80};
+    struct One {
+        const Sprite* sprite;
+        Vec2 center, size;
+        Color color;
+        float rotation;
+        bool flipX;
+    } ones[] = {
+        {&round, {40, 40}, {60, 50}, {1, 0, 0, 1}, 0, false},
+        {nullptr, {70, 50}, {50, 70}, {0, 1, 0, 0.5f}, 30, false},  // a solid quad, half see-through
+        {&round, {150, 60}, {90, 30}, {0, 0, 1, 1}, -45, true},
+        {&round, {100, 50}, {200, 100}, {1, 1, 1, 0}, 0, false},  // clear: nothing
+        {&round, {190, 90}, {40, 40}, {1, 1, 0, 1}, 0, false},    // half outside the clip
+    };
+    std::vector<Rgba> asCommands;
+    for (const bool asRun : {false, true}) {
+        SCOPED_TRACE(asRun);
+        makeRenderer();
+        frame_.clear();
+        frame_.cmds = {solid({100, 50}, {200, 100}, {0.2f, 0.2f, 0.2f, 1})};
+        DrawCmd run;
+        run.kind = DrawCmd::SpriteRun;
+        run.clipped = true;
+        run.clip = clip;
+        for (const One& o : ones) {
+            if (asRun) {
+                frame_.sprites.push_back({o.sprite, 7, o.center, o.size, o.color, o.rotation, o.flipX});
+                continue;
+            }
+            DrawCmd d = quad(o.sprite, o.center, o.size);
+            d.kind = o.sprite ? DrawCmd::SpriteQuad : DrawCmd::SolidQuad;
+            d.color = o.color;
+            d.rotation = o.rotation;
+            d.flipX = o.flipX;
+            d.clipped = true;
+            d.clip = clip;
+            frame_.cmds.push_back(d);
+        }
+        run.count = static_cast<uint32_t>(frame_.sprites.size());
+        if (asRun) frame_.cmds.push_back(run);
+        render();
+        std::vector<Rgba> pixels;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) pixels.push_back(at(x, y));
+        if (!asRun) {
+            asCommands = pixels;
+            EXPECT_TRUE(near(40, 40, {255, 0, 0, 255}));
+            EXPECT_TRUE(near(195, 95, {51, 51, 51, 255}));  // clipped away
+            continue;
+        }
+        int differ = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const Rgba a = pixels[i], b = asCommands[i];
+            differ += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+        }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST_P(DrawTest, NothingOfAnEmptyClipOrZeroFill) {
     DrawCmd a = solid({100, 50}, {200, 100}, {1, 1, 1, 1});
     a.clipped = true;

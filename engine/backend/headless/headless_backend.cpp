@@ -4,7 +4,7 @@ namespace eng {
 
 void HeadlessBackend::present(const DrawList& frame) {
     ++framesPresented;
-    lastDrawCount = frame.cmds.size();
+    lastDrawCount = frame.drawCount();
 }
 
 void HeadlessBackend::audio(const std::vector<AudioCommand>& commands) {

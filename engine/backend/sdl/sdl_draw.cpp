@@ -827,12 +827,12 @@ void DrawListRenderer::prepare(const std::vector<SpriteUse>& uses) {
 
 void DrawListRenderer::prepareShown(const DrawList& frame) {
     std::vector<SpriteUse> uses;
-    for (const DrawCmd& c : frame.cmds) {
-        if (c.kind != DrawCmd::SpriteQuad || !c.sprite || c.sprite->shape != Sprite::Shape::Svg) continue;
-        if (!(c.color.a > 0) || !(c.fill > 0) || (c.clipped && (c.clip.w <= 0 || c.clip.h <= 0))) continue;
+    frame.forEach([&uses](const DrawCmd& c) {
+        if (c.kind != DrawCmd::SpriteQuad || !c.sprite || c.sprite->shape != Sprite::Shape::Svg) return;
+        if (!(c.color.a > 0) || !(c.fill > 0) || (c.clipped && (c.clip.w <= 0 || c.clip.h <= 0))) return;
         // At the size the frame draws it (drawings larger than the rasteriser's limit drawn at it).
         uses.push_back({c.sprite, {std::min(c.size.x, 4096.0f), std::min(c.size.y, 4096.0f)}});
-    }
+    });
     if (!uses.empty()) prepare(uses);
 }
 
@@ -1031,6 +1031,19 @@ void DrawListRenderer::draw(const DrawList& frame) {
         SDL_RenderClear(r_);
     }
     for (const DrawCmd& c : frame.cmds) {
+        if (c.kind == DrawCmd::SpriteRun) {
+            if (c.clipped && (c.clip.w <= 0 || c.clip.h <= 0)) continue;
+            setClip(c);
+            for (const SpriteDraw& s : frame.spritesOf(c)) {
+                if (!(s.color.a > 0)) continue;
+                const DrawCmd one = DrawList::expand(c, s);
+                if (one.kind == DrawCmd::SpriteQuad)
+                    drawSprite(one);
+                else
+                    drawSolid(one);
+            }
+            continue;
+        }
         if (!(c.color.a > 0) || !(c.fill > 0)) continue;
         if (c.clipped && (c.clip.w <= 0 || c.clip.h <= 0)) continue;  // clipped away entirely
         setClip(c);
@@ -1046,6 +1059,8 @@ void DrawListRenderer::draw(const DrawList& frame) {
                 break;
             case DrawCmd::Text:
                 drawText(c, frame.textOf(c));
+                break;
+            case DrawCmd::SpriteRun:  // drawn above
                 break;
         }
     }
