@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include "engine/content_file.h"
+#include "engine/content_json.h"
 #include "engine/loader.h"
 #include "engine/persist/atomic_file.h"
 
@@ -24,16 +25,6 @@ namespace eng {
 using json = nlohmann::json;
 
 namespace {
-
-json readJson(const std::string& file, const std::string& display) {
-    std::string text, why;
-    if (!readContentText(file, text, why)) throw ContentError(display + ": " + why);
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw ContentError(display + ": not valid JSON: " + e.what());
-    }
-}
 
 struct Reader {
     std::string display;
@@ -418,7 +409,7 @@ void Assets::loadSprites() {
     const std::string spritesFile = contentDir + "/sprites.json";
     if (fs::exists(spritesFile)) {
         Reader r{"content/sprites.json"};
-        const json j = readJson(spritesFile, r.display);
+        const json j = readContentJson(spritesFile, r.display);
         if (!j.is_object()) r.fail("/", "expected an object of sprite definitions");
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string path = "/" + it.key();
@@ -490,7 +481,7 @@ void Assets::loadSounds() {
             std::string path;
         };
         std::vector<PendingLayer> pendingLayers;
-        const json j = readJson(soundsFile, r.display);
+        const json j = readContentJson(soundsFile, r.display);
         if (!j.is_object()) r.fail("/", "expected an object of sound definitions");
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string path = "/" + it.key();

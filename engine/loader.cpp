@@ -14,6 +14,7 @@
 
 #include "engine/checks.h"
 #include "engine/content_file.h"
+#include "engine/content_json.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 
@@ -38,17 +39,6 @@ SceneDocument::~SceneDocument() = default;
 
 namespace {
 
-json parseFile(const std::string& file, const std::string& displayName) {
-    // A regular file of bounded size: a FIFO or a device in place of a scene must not hang the game.
-    std::string text, why;
-    if (!readContentText(file, text, why)) throw ContentError(displayName + ": " + why);
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw ContentError(displayName + ": not valid JSON: " + e.what());
-    }
-}
-
 // A part is a file name in the scene's own folder, never a path out of it.
 bool plainPartName(const std::string& n) {
     return !n.empty() && n[0] != '.' && n.find_first_of("/\\") == std::string::npos;
@@ -60,7 +50,7 @@ std::shared_ptr<SceneDocument> SceneDocument::read(const std::string& file, cons
     auto doc = std::make_shared<SceneDocument>();
     doc->name_ = displayName;
     doc->impl_ = std::make_unique<Impl>();
-    doc->impl_->root = parseFile(file, displayName);
+    doc->impl_->root = readContentJson(file, displayName);
     const json& root = doc->impl_->root;
     if (!root.is_object() || !root.contains("parts")) return doc;
 
@@ -82,7 +72,8 @@ std::shared_ptr<SceneDocument> SceneDocument::read(const std::string& file, cons
         if (!listed.insert(name).second) fail(jp, "part '" + name + "' is listed twice");
         const std::string partDisplay = displayDir + "/" + name + ".json";
         if (!fs::is_regular_file(dir / (name + ".json"))) fail(jp, "no part file " + partDisplay);
-        doc->impl_->parts.push_back({partDisplay, parseFile((dir / (name + ".json")).string(), partDisplay)});
+        doc->impl_->parts.push_back(
+            {partDisplay, readContentJson((dir / (name + ".json")).string(), partDisplay)});
     }
     // A file left out of the list would be silently missing from the game.
     std::error_code ec;

@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     Documents, LoaderErrors,
     ::testing::Values(
         BadCase{"not JSON", "{\"objects\": [", "", "not valid JSON"},
+        BadCase{"a number past a double", "{\"objects\": [], \"comment\": 1e999}", "",
+                "not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e999'"},
         BadCase{"no object list", "{}", "/objects", "missing required list"},
         BadCase{"unknown scene key", R"({"objects": [], "stuff": 1})", "/stuff", "unknown key"},
         BadCase{"object without a name", R"({"objects": [{}]})", "/objects/0", "missing required key 'name'"},

@@ -1,0 +1,339 @@
+#include "engine/content_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+
+#include "engine/content_file.h"
+#include "engine/loader.h"
+
+namespace eng {
+
+using json = nlohmann::json;
+
+namespace {
+
+// One pass over a JSON text (RFC 8259, as strict as the library is: no comments, no trailing
+// commas, UTF-8 checked byte by byte, a BOM allowed in front), building the value as it goes. The
+// library's own parser reads a character at a time through its lexer and keeps a copy of every
+// token for its messages; a start reads a few hundred kilobytes of content this way. Any doubt is
+// a "no": the caller then asks the library, so this pass only ever has to agree with it on texts
+// it takes whole.
+class QuickJson {
+  public:
+    explicit QuickJson(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool document(json& out) {
+        if (end_ - p_ >= 3 && static_cast<unsigned char>(p_[0]) == 0xEF &&
+            static_cast<unsigned char>(p_[1]) == 0xBB && static_cast<unsigned char>(p_[2]) == 0xBF)
+            p_ += 3;
+        skipSpace();
+        if (!value(out, 0)) return false;
+        skipSpace();
+        return p_ == end_;
+    }
+
+  private:
+    // Far deeper than any content nests (objects stop at 64 levels); deeper texts are the library's.
+    static constexpr int kMaxDepth = 256;
+
+    void skipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool digitHere() const { return p_ != end_ && *p_ >= '0' && *p_ <= '9'; }
+
+    bool value(json& out, int depth) {
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{':
+                return object(out, depth);
+            case '[':
+                return array(out, depth);
+            case '"': {
+                std::string s;
+                if (!string(s)) return false;
+                out = std::move(s);
+                return true;
+            }
+            case 't':
+                return literal("true", json(true), out);
+            case 'f':
+                return literal("false", json(false), out);
+            case 'n':
+                return literal("null", json(nullptr), out);
+            default:
+                return number(out);
+        }
+    }
+
+    bool literal(std::string_view word, json v, json& out) {
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+        p_ += word.size();
+        out = std::move(v);
+        return true;
+    }
+
+    bool object(json& out, int depth) {
+        if (depth >= kMaxDepth) return false;
+        ++p_;
+        out = json::object();
+        auto& members = out.get_ref<json::object_t&>();
+        skipSpace();
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            if (p_ == end_ || *p_ != '"') return false;
+            std::string key;
+            if (!string(key)) return false;
+            skipSpace();
+            if (p_ == end_ || *p_ != ':') return false;
+            ++p_;
+            skipSpace();
+            // A key given twice keeps its last value, as the library's parser does.
+            json& slot = members[std::move(key)];
+            if (!value(slot, depth + 1)) return false;
+            skipSpace();
+            if (p_ == end_) return false;
+            if (*p_ == '}') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            skipSpace();
+        }
+    }
+
+    bool array(json& out, int depth) {
+        if (depth >= kMaxDepth) return false;
+        ++p_;
+        out = json::array();
+        auto& items = out.get_ref<json::array_t&>();
+        skipSpace();
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            items.emplace_back();
+            if (!value(items.back(), depth + 1)) return false;
+            skipSpace();
+            if (p_ == end_) return false;
+            if (*p_ == ']') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            skipSpace();
+        }
+    }
+
+    // At the opening quote; the text of the string, escapes decoded, in `out`.
+    bool string(std::string& out) {
+        ++p_;
+        const char* run = p_;  // plain characters not yet copied
+        for (;;) {
+            if (p_ == end_) return false;
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out.append(run, p_);
+                ++p_;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                out.append(run, p_);
+                ++p_;
+                if (!escape(out)) return false;
+                run = p_;
+            } else if (c < 0x80) {
+                ++p_;
+            } else if (!utf8()) {
+                return false;
+            }
+        }
+    }
+
+    // A well-formed UTF-8 sequence at p_ (RFC 3629: no overlong forms, no surrogates, nothing
+    // above U+10FFFF), stepped over.
+    bool utf8() {
+        const auto c = static_cast<unsigned char>(*p_);
+        int more = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // the bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (end_ - p_ <= more) return false;
+        for (int i = 1; i <= more; ++i) {
+            const auto b = static_cast<unsigned char>(p_[i]);
+            if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) return false;
+        }
+        p_ += more + 1;
+        return true;
+    }
+
+    int hex4() {
+        if (end_ - p_ < 4) return -1;
+        int v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char h = p_[i];
+            int d;
+            if (h >= '0' && h <= '9')
+                d = h - '0';
+            else if (h >= 'a' && h <= 'f')
+                d = h - 'a' + 10;
+            else if (h >= 'A' && h <= 'F')
+                d = h - 'A' + 10;
+            else
+                return -1;
+            v = v * 16 + d;
+        }
+        p_ += 4;
+        return v;
+    }
+
+    // After a backslash.
+    bool escape(std::string& out) {
+        if (p_ == end_) return false;
+        switch (*p_++) {
+            case '"':
+                out += '"';
+                return true;
+            case '\\':
+                out += '\\';
+                return true;
+            case '/':
+                out += '/';
+                return true;
+            case 'b':
+                out += '\b';
+                return true;
+            case 'f':
+                out += '\f';
+                return true;
+            case 'n':
+                out += '\n';
+                return true;
+            case 'r':
+                out += '\r';
+                return true;
+            case 't':
+                out += '\t';
+                return true;
+            case 'u':
+                break;
+            default:
+                return false;
+        }
+        long cp = hex4();
+        if (cp < 0) return false;
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return false;  // a second half without its first
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+            p_ += 2;
+            const long low = hex4();
+            if (low < 0xDC00 || low > 0xDFFF) return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        return true;
+    }
+
+    // The library's number types: a whole number without sign is unsigned, with one signed, both
+    // 64 bits; anything with a fraction or an exponent a double. Out of range is left to it.
+    bool number(json& out) {
+        const char* start = p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
+        if (!digitHere()) return false;
+        if (*p_ == '0')
+            ++p_;
+        else
+            while (digitHere()) ++p_;
+        bool whole = true;
+        if (p_ != end_ && *p_ == '.') {
+            ++p_;
+            if (!digitHere()) return false;
+            while (digitHere()) ++p_;
+            whole = false;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (!digitHere()) return false;
+            while (digitHere()) ++p_;
+            whole = false;
+        }
+        if (whole && negative) {
+            int64_t v = 0;
+            const auto r = std::from_chars(start, p_, v);
+            if (r.ec != std::errc{} || r.ptr != p_) return false;
+            out = v;
+        } else if (whole) {
+            uint64_t v = 0;
+            const auto r = std::from_chars(start, p_, v);
+            if (r.ec != std::errc{} || r.ptr != p_) return false;
+            out = v;
+        } else {
+            double v = 0;
+            const auto r = std::from_chars(start, p_, v);
+            if (r.ec != std::errc{} || r.ptr != p_ || !std::isfinite(v)) return false;
+            out = v;
+        }
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
+}  // namespace
+
+json parseJsonText(const std::string& text) {
+    json quick;
+    if (QuickJson(text).document(quick)) return quick;
+    return json::parse(text);
+}
+
+json readContentJson(const std::string& file, const std::string& display) {
+    // A regular file of bounded size: a FIFO or a device in place of a file must not hang the game.
+    std::string text, why;
+    if (!readContentText(file, text, why)) throw ContentError(display + ": " + why);
+    try {
+        return parseJsonText(text);
+    } catch (const json::exception& e) {
+        // A number beyond a double is the library's out_of_range, not a parse_error: bad content all
+        // the same, never an exception that ends the program.
+        throw ContentError(display + ": not valid JSON: " + e.what());
+    }
+}
+
+}  // namespace eng

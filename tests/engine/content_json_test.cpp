@@ -1,0 +1,170 @@
+// The content's JSON is read in one quick pass, and must give what the JSON library's parser gives
+// for every text: the same value with the same number types, or the same error with its message.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content_json.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+// Equal values of equal types all the way down (the library's == takes 1 and 1u and 1.0 alike).
+bool sameValue(const json& a, const json& b) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+        case json::value_t::object: {
+            if (a.size() != b.size()) return false;
+            for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
+                if (ia.key() != ib.key() || !sameValue(*ia, *ib)) return false;
+            return true;
+        }
+        case json::value_t::array: {
+            if (a.size() != b.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (!sameValue(a[i], b[i])) return false;
+            return true;
+        }
+        case json::value_t::number_float: {
+            const double x = a.get<double>(), y = b.get<double>();
+            return x == y && std::signbit(x) == std::signbit(y);
+        }
+        default:
+            return a == b;
+    }
+}
+
+// What a parse of `text` comes to: "value <dump>" or "error <message>", and whether both agree.
+::testing::AssertionResult agreesWithLibrary(const std::string& text) {
+    json ours, theirs;
+    std::string ourError, theirError;
+    try {
+        ours = eng::parseJsonText(text);
+    } catch (const json::exception& e) {
+        ourError = e.what();
+    }
+    try {
+        theirs = json::parse(text);
+    } catch (const json::exception& e) {
+        theirError = e.what();
+    }
+    if (ourError != theirError)
+        return ::testing::AssertionFailure()
+               << "errors differ for " << ::testing::PrintToString(text) << ": '" << ourError << "' against '"
+               << theirError << "'";
+    if (ourError.empty() && !sameValue(ours, theirs))
+        return ::testing::AssertionFailure() << "values differ for " << ::testing::PrintToString(text) << ": "
+                                             << ours.dump() << " against " << theirs.dump();
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ContentJson, EveryEdgeOfTheGrammarAsTheLibraryReadsIt) {
+    const std::vector<std::string> texts = {
+        // accepted
+        R"({"a": 1, "b": [true, false, null], "c": {"d": "e"}})",
+        "  \t\r\n[ ]  ",
+        "{}",
+        "\xEF\xBB\xBF{\"bom\": 1}",
+        "0",
+        "-0",
+        "-0.0",
+        "18446744073709551615",                   // the largest unsigned
+        "18446744073709551616",                   // one more: a double
+        "-9223372036854775808",                   // the smallest signed
+        "-9223372036854775809",                   // one less: a double
+        "[1.5, -2.25e3, 3E-2, 4e+2, 0.1, 1e308, 5e-324, 1e-400]",
+        R"(["\"\\\/\b\f\n\r\t", "\u00e9\u20ac\ud83d\ude00", "\u0000"])",
+        "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \x7F\"",
+        R"({"k": 1, "k": 2})",  // a key twice: the last stands
+        R"({"k": {"x": 1}, "k": [2]})",
+        std::string(300, '[') + std::string(300, ']'),  // deeper than the quick pass goes
+        // refused
+        "",
+        "   ",
+        "{",
+        "[1,]",
+        R"({"a": 1,})",
+        R"({"a" 1})",
+        R"({a: 1})",
+        "[01]",
+        "[-]",
+        "[1.]",
+        "[.5]",
+        "[1e]",
+        "[+1]",
+        "[1e999]",
+        "[-1e999]",
+        "[tru]",
+        "[nul]",
+        "[True]",
+        "{} {}",
+        "{} x",
+        "// note\n{}",
+        "\"tab\there\"",
+        R"("\x")",
+        R"("\u12")",
+        R"("\ud83d")",
+        R"("\ud83d\u0041")",
+        R"("\ude00")",
+        "\"\xC0\xAF\"",          // overlong
+        "\"\xED\xA0\x80\"",      // a surrogate in UTF-8
+        "\"\xF4\x90\x80\x80\"",  // above U+10FFFF
+        "\"\xE2\x82\"",          // cut short
+        "\"\x80\"",
+        "\"\xFF\"",
+        "\"unterminated",
+        std::string("[1,\0 2]", 7),
+        "\xEF\xBB{}",
+    };
+    for (const std::string& text : texts) EXPECT_TRUE(agreesWithLibrary(text));
+}
+
+std::string fileText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ContentJson, EveryShippedFileAndThousandsOfDamagedCopies) {
+    std::vector<std::string> texts;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(HH_SOURCE_DIR "/content"))
+        if (e.path().extension() == ".json") texts.push_back(fileText(e.path()));
+    ASSERT_GT(texts.size(), 50u);
+    for (const std::string& t : texts) ASSERT_TRUE(agreesWithLibrary(t));
+
+    // Bytes cut out, put in or changed anywhere in a file, favouring the ones that matter to the
+    // grammar: each damaged text is refused, or read, exactly as the library does it.
+    const std::string pick = "{}[],:\"\\/-+.0123456789eEtfnu \n\x01\x7F\x80\xBF\xC3\xE2\xED\xF0\xF4\xFF";
+    std::mt19937 rng(20240611);
+    for (int n = 0; n < 3000; ++n) {
+        std::string t = texts[rng() % texts.size()];
+        if (t.size() > 2000) t.resize(2000);  // a cut file is a damaged file too
+        for (int edits = 1 + static_cast<int>(rng() % 3); edits > 0 && !t.empty(); --edits) {
+            const size_t at = rng() % t.size();
+            const char c = pick[rng() % pick.size()];
+            switch (rng() % 3) {
+                case 0:
+                    t.erase(at, 1);
+                    break;
+                case 1:
+                    t.insert(t.begin() + static_cast<long>(at), c);
+                    break;
+                default:
+                    t[at] = c;
+            }
+        }
+        ASSERT_TRUE(agreesWithLibrary(t));
+    }
+}
+
+}  // namespace
