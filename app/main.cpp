@@ -52,6 +52,16 @@ class QuietWindowStart {
 }  // namespace
 #endif
 
+namespace {
+// A sanitizer build goes out through every destructor, so that its leak check sees whatever is
+// still held at the end; a normal build's headless run leaves once its files are closed.
+#if defined(HH_FULL_TEARDOWN) || defined(__SANITIZE_ADDRESS__)
+constexpr eng::Teardown kTeardown = eng::Teardown::Full;
+#else
+constexpr eng::Teardown kTeardown = eng::Teardown::Quick;
+#endif
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     eng::RunOptions opts;
@@ -75,5 +85,5 @@ int main(int argc, char** argv) {
         return backend;
     };
 #endif
-    return eng::runProgram(opts, window);
+    return eng::runProgram(opts, window, kTeardown);
 }

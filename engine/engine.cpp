@@ -407,6 +407,12 @@ void Engine::shutdown() {
     g_current = prev;
 }
 
+void Engine::closeFiles() {
+    if (logFile_) std::fclose(logFile_);
+    logFile_ = nullptr;
+    trace.close();
+}
+
 void Engine::pause(bool paused) {
     std::vector<Component*> comps;
     for (auto* r : std::vector<GameObject*>(roots_)) {

@@ -194,6 +194,9 @@ class Engine {
     int exitCode() const { return exitCode_; }
     // Removes every object (running their disable and removal hooks) and flushes the prefs.
     void shutdown();
+    // Closes the log and the trace files, whose lines were written out as they came; lines after
+    // this are kept in memory only. For a program that leaves without destroying the engine.
+    void closeFiles();
     void pause(bool paused);  // app sent to the background / back
     void injectInput(const InputEvent& e) { pendingInput_.push_back(e); }
 

@@ -135,7 +135,7 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions& o, std::stri
     return true;
 }
 
-int runProgram(const RunOptions& opts, const WindowFactory& window) {
+int runProgram(const RunOptions& opts, const WindowFactory& window, Teardown teardown) {
     if (opts.help) {
         std::fputs(usage().c_str(), stdout);
         return kExitOk;
@@ -264,6 +264,16 @@ int runProgram(const RunOptions& opts, const WindowFactory& window) {
             if (limit && ++frames >= limit) engine.requestQuit(0);
         }
         engine.shutdown();
+        if (teardown == Teardown::Quick && headless) {
+            // Nothing is left to write: the hooks have run, the save file and the preferences were
+            // written and renamed into place, and the log and the trace went out line by line.
+            // Freeing the content, the engine and the libraries one by one would only be undone
+            // by the process's end. (A window run keeps the full way out: SDL gives back the screen.)
+            engine.closeFiles();
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(engine.exitCode());
+        }
         return engine.exitCode();
     } catch (const FatalContentError& e) {
         std::fprintf(stderr, "hollow-house: %s\n", e.message.c_str());

@@ -46,6 +46,13 @@ using Note = std::function<void(const std::string&)>;
 using WindowFactory =
     std::function<std::unique_ptr<Backend>(const RunOptions&, const Note& note, std::string& error)>;
 
-int runProgram(const RunOptions& opts, const WindowFactory& window);
+// How the program ends a game that ended normally. Full: the engine and everything else is
+// destroyed on the way out of main, as a sanitizer's leak check and in-process callers need.
+// Quick (a headless run only): once the engine's shutdown has run every hook, written the save and
+// the preferences and the log and trace files are closed, the process leaves at once and leaves
+// the rest of its memory to the system.
+enum class Teardown { Full, Quick };
+
+int runProgram(const RunOptions& opts, const WindowFactory& window, Teardown teardown = Teardown::Full);
 
 }  // namespace eng

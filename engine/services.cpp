@@ -263,13 +263,18 @@ bool Prefs::Save() {
 // ---- trace ----
 
 Trace::~Trace() {
-    if (file_) std::fclose(file_);
+    close();
 }
 
 bool Trace::open(const std::string& path) {
-    if (file_) std::fclose(file_);
+    close();
     file_ = std::fopen(path.c_str(), "w");
     return file_ != nullptr;
+}
+
+void Trace::close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
 }
 
 std::string Trace::quote(const std::string& s) {

@@ -19,6 +19,7 @@ class Trace {
 
     ~Trace();
     bool open(const std::string& path);  // false if the file cannot be created
+    void close();                        // later lines are kept in memory only
     void attach(const TimeState* time) { time_ = time; }
     // Records {"frame":N,"time":T,"event":EVENT, fields...}.
     void emit(const std::string& event, std::initializer_list<Field> fields = {});

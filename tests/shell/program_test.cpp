@@ -1,9 +1,10 @@
 // The program itself, driven by input scripts on the headless backend: a first start into the film,
-// and quitting from the settings, which saves before the app ends.
+// quitting from the settings, which saves before the app ends, and the files such a run leaves.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,58 @@ TEST(Program, QuitFromTheSettingsSavesThenEnds) {
     auto record = r.save();
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->bMusicMuted);
+}
+
+// The headless program leaves without tearing its objects down once the game has ended: whatever the
+// last frames and the shutdown wrote must be on disk whole, as a full teardown would leave it.
+TEST(Program, TheFilesAreWholeWhenTheProgramHasEnded) {
+    ProgramRun r;
+    ASSERT_EQ(r.play("until @/MenuCanvas/SafeArea/UI/buNewGame\n"
+                     "tap @/MenuCanvas/SafeArea/UI/buNewGame\n"
+                     "until scene name=Trailer\n"
+                     "until popup_hidden popup=loading\n"
+                     "tap @/FilmCanvas/SafeArea/buSkip\n"
+                     "until scene name=Gameplay\n"
+                     "until popup_hidden popup=loading\n"
+                     "until popup_shown popup=tutorial\n"
+                     "tap @/PopupCanvas/Tutorial/Panel/buBack\n"
+                     "until popup_hidden popup=tutorial\n"
+                     // A hint bought with the two gems, then paged back to: a save and the preferences.
+                     "tap @/HUD/Panel/buHint\n"
+                     "until popup_shown popup=hint\n"
+                     "tap @/PopupCanvas/Hint/Panel/buWatchHint\n"
+                     "frames 10\n"
+                     "tap @/PopupCanvas/Hint/Panel/buShowPreviuosHint\n"
+                     "frames 10\n"
+                     "tap @/PopupCanvas/Hint/Panel/buBack\n"
+                     "until popup_hidden popup=hint\n"
+                     "tap @/HUD/Panel/buSetting\n"
+                     "until popup_shown popup=setting\n"
+                     "tap @/PopupCanvas/Setting/Panel/buQuit\n"
+                     "wait 5\n"),
+              0)
+        << r.dir.read("out.txt");
+    auto record = r.save();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->iPlayerGem, 0);
+    EXPECT_EQ(record->LIST_HINT_SHOWS.size(), 1u);
+    EXPECT_EQ(r.dir.read("data/prefs.json"), "{\n  \"ShowedHintIndex\": 0\n}\n");
+    // Every save was renamed into place: no temporary file is left beside the save.
+    for (const auto& e : std::filesystem::directory_iterator(r.dir.path() + "/data/Resources/VLMR2/Data"))
+        EXPECT_EQ(e.path().filename(), "PlayerData.xml");
+    // The trace ends with the save of the shutdown, after the quit, on a line of its own.
+    const std::string trace = r.dir.read("trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), '\n');
+    const auto quits = r.events("quit"), saves = r.events("save");
+    ASSERT_EQ(quits.size(), 1u);
+    ASSERT_FALSE(saves.empty());
+    EXPECT_GE(hhshell::Game::frameOf(saves.back()), hhshell::Game::frameOf(quits[0]));
+    EXPECT_EQ(trace.substr(trace.rfind('\n', trace.size() - 2) + 1), saves.back() + "\n");
+    const std::string log = r.dir.read("data/hollow-house.log");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), '\n');
+    EXPECT_NE(log.find("Rewarded ad loaded"), std::string::npos) << log;
 }
 
 }  // namespace
