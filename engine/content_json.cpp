@@ -68,7 +68,8 @@ class QuickJson {
     }
 
     bool literal(std::string_view word, json v, json& out) {
-        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+            return false;
         p_ += word.size();
         out = std::move(v);
         return true;

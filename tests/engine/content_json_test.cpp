@@ -58,9 +58,8 @@ bool sameValue(const json& a, const json& b) {
         theirError = e.what();
     }
     if (ourError != theirError)
-        return ::testing::AssertionFailure()
-               << "errors differ for " << ::testing::PrintToString(text) << ": '" << ourError << "' against '"
-               << theirError << "'";
+        return ::testing::AssertionFailure() << "errors differ for " << ::testing::PrintToString(text)
+                                             << ": '" << ourError << "' against '" << theirError << "'";
     if (ourError.empty() && !sameValue(ours, theirs))
         return ::testing::AssertionFailure() << "values differ for " << ::testing::PrintToString(text) << ": "
                                              << ours.dump() << " against " << theirs.dump();
@@ -77,10 +76,10 @@ TEST(ContentJson, EveryEdgeOfTheGrammarAsTheLibraryReadsIt) {
         "0",
         "-0",
         "-0.0",
-        "18446744073709551615",                   // the largest unsigned
-        "18446744073709551616",                   // one more: a double
-        "-9223372036854775808",                   // the smallest signed
-        "-9223372036854775809",                   // one less: a double
+        "18446744073709551615",  // the largest unsigned
+        "18446744073709551616",  // one more: a double
+        "-9223372036854775808",  // the smallest signed
+        "-9223372036854775809",  // one less: a double
         "[1.5, -2.25e3, 3E-2, 4e+2, 0.1, 1e308, 5e-324, 1e-400]",
         R"(["\"\\\/\b\f\n\r\t", "\u00e9\u20ac\ud83d\ude00", "\u0000"])",
         "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \x7F\"",
