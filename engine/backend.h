@@ -173,6 +173,9 @@ class Backend {
     // was built, or the part of it about to be shown. Each call replaces the one before; pictures of
     // sprites no longer listed may be let go once they have not been shown for a while.
     virtual void prepare(const std::vector<SpriteUse>&) {}
+    // False for a backend that never draws a picture ahead: the engine then does not work out the
+    // list for it (a walk over every object of the scene).
+    virtual bool preparesPictures() const { return true; }
     virtual void audio(const std::vector<AudioCommand>& commands) = 0;
     virtual void vibrate() {}
     virtual Vec2 screenSize() const = 0;

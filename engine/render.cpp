@@ -697,7 +697,7 @@ std::vector<SpriteUse> Engine::spriteUses(const std::vector<const GameObject*>& 
 
 void Engine::PreparePictures(const std::vector<const GameObject*>& around,
                              const std::vector<const Camera*>& cameras) {
-    if (backend_) backend_->prepare(spriteUses(around, cameras));
+    if (backend_ && backend_->preparesPictures()) backend_->prepare(spriteUses(around, cameras));
 }
 
 // ---- voices ----

@@ -120,7 +120,7 @@ void Engine::activateScene(SceneLoad& load) {
     ++sceneHandle_;
     sceneName_ = load.name_;
     adoptAll(std::move(roots));
-    if (backend_) backend_->prepare(spriteUses());
+    if (backend_ && backend_->preparesPictures()) backend_->prepare(spriteUses());
     load.done_ = true;
     trace.emit("scene", {{"name", load.name_}});
 }

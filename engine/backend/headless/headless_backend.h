@@ -19,6 +19,7 @@ class HeadlessBackend final : public Backend {
     void vibrate() override { ++vibrations; }
     Vec2 screenSize() const override { return screen_; }
     void setKeepAwake(bool on) override { keepAwake = on; }
+    bool preparesPictures() const override { return false; }  // it draws nothing
 
     // Recorders.
     uint64_t framesPresented = 0;
