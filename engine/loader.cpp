@@ -832,7 +832,8 @@ class CheckRun final : public Checks {
             for (auto& check : info->checks) check(*c, *this);
         }
         for (auto& n : needs_)
-            if (!provided_.count({n.kind, n.key})) problems_.push_back(n.where + ": " + n.reason);
+            if (!provided_.count({n.kind, n.key}))
+                problems_.push_back(where(*n.use.component, n.use.field) + ": " + n.reason);
         if (content_)
             for (auto& [kind, key, what] : expects_)
                 if (!provided_.count({kind, key})) content_->notBuilt.push_back(key + " (" + what + ")");
@@ -847,9 +848,19 @@ class CheckRun final : public Checks {
     }
     void unique(const std::string& kind, const std::string& key, const std::string& field,
                 Scope scope) override {
-        auto& seen = scope == Scope::Content && content_ ? content_->unique : unique_;
-        auto [it, fresh] = seen.emplace(std::make_pair(kind, key), where(*self_, field));
-        if (!fresh) problem(field, kind + " '" + key + "' is used twice; the first is at " + it->second);
+        if (scope == Scope::Content && content_) {
+            auto [it, fresh] = content_->unique.emplace(std::make_pair(kind, key), std::string());
+            if (fresh)
+                it->second = where(*self_, field);
+            else
+                problem(field, kind + " '" + key + "' is used twice; the first is at " + it->second);
+            return;
+        }
+        // Within the scene, where the first use was written is looked up only for a second one.
+        auto [it, fresh] = unique_.emplace(std::make_pair(kind, key), Use{self_, field});
+        if (!fresh)
+            problem(field, kind + " '" + key + "' is used twice; the first is at " +
+                               where(*it->second.component, it->second.field));
     }
     void provide(const std::string& kind, const std::string& key, Scope scope) override {
         if (scope == Scope::Scene)
@@ -859,11 +870,11 @@ class CheckRun final : public Checks {
     }
     void require(const std::string& kind, const std::string& key, const std::string& field,
                  const std::string& reason, Scope scope) override {
-        ContentFacts::Need n{kind, key, where(*self_, field), reason};
+        // A content-wide need is judged only across scenes; a loaded scene drops it unwritten.
         if (scope == Scope::Scene)
-            needs_.push_back(std::move(n));
+            needs_.push_back({kind, key, {self_, field}, reason});
         else if (content_)
-            content_->needs.push_back(std::move(n));
+            content_->needs.push_back({kind, key, where(*self_, field), reason});
     }
     void expect(const std::string& kind, const std::string& key, const std::string& what) override {
         expects_.push_back({kind, key, what});
@@ -890,9 +901,19 @@ class CheckRun final : public Checks {
     const Component* self_ = nullptr;
     std::vector<const Component*> order_;
     std::unordered_map<std::type_index, std::vector<const Component*>> byType_;
-    std::map<std::pair<std::string, std::string>, std::string> unique_;
+    // A component's field, named in a message only when there is a problem with it.
+    struct Use {
+        const Component* component;
+        std::string field;
+    };
+    struct Need {
+        std::string kind, key;
+        Use use;
+        std::string reason;
+    };
+    std::map<std::pair<std::string, std::string>, Use> unique_;
     std::set<std::pair<std::string, std::string>> provided_;
-    std::vector<ContentFacts::Need> needs_;
+    std::vector<Need> needs_;
     std::vector<std::tuple<std::string, std::string, std::string>> expects_;
 };
 
