@@ -6,8 +6,13 @@
 
 namespace eng {
 
-Registry& Registry::get() {
+Registry& Registry::instance() {
     static Registry r;
+    return r;
+}
+
+Registry& Registry::get() {
+    Registry& r = instance();
     if (r.unsettled_) r.settleBases();
     return r;
 }

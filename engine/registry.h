@@ -182,8 +182,11 @@ class Registry {
     static bool addRecordType(const char* name, Fn registerFields);
 
   private:
+    // The registry as the registrations fill it, its bases not yet settled.
+    static Registry& instance();
     // Gives every class whose base has been registered the base's fields and operations. Classes
-    // register from static objects in any order, so this runs whenever the registry is reached.
+    // register from static objects in any order, so this runs when the registry is next looked in
+    // (get), once for all the registrations before it, not once for each.
     void settleBases();
 
     bool unsettled_ = false;
@@ -313,7 +316,7 @@ bool Registry::addComponent(const char* name, Fn registerFields) {
     };
     ClassBuilder<T> b(info);
     registerFields(b);
-    get().add(std::move(info));
+    instance().add(std::move(info));
     return true;
 }
 
@@ -325,7 +328,7 @@ bool Registry::addRecordType(const char* name, Fn registerFields) {
     info.create = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
     FieldsBuilder<T> b(info.fields);
     registerFields(b);
-    get().addRecord(std::move(info));
+    instance().addRecord(std::move(info));
     return true;
 }
 
