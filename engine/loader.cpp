@@ -126,12 +126,17 @@ const char* jsonKind(const json& v) {
 class Origins {
   public:
     void note(const Component* c, const std::string& file, std::string path) {
-        if (files_.empty() || files_[fileNow_] != file) {
-            const auto it = std::find(files_.begin(), files_.end(), file);
-            fileNow_ = static_cast<uint32_t>(it - files_.begin());
-            if (it == files_.end()) files_.push_back(file);
-        }
-        notes_.push_back({c, fileNow_, std::move(path)});
+        notes_.push_back({c, fileIndex(file), std::move(path)});
+        indexed_ = false;
+    }
+    // The components of a prefab instance's tree (at `jpath` of `file`), each named the way the
+    // instance would change it. The name is written out only when a message asks for it (labelOf):
+    // the objects' names and classes do not change once built, and the index among components of
+    // its class is taken now.
+    void noteInstance(const GameObject& root, const std::string& file, std::string jpath) {
+        const uint32_t f = fileIndex(file);
+        instances_.push_back(std::move(jpath));
+        noteTree(root, root, f, static_cast<uint32_t>(instances_.size() - 1));
         indexed_ = false;
     }
     // The file and the path last noted for c; false if it has none.
@@ -151,7 +156,7 @@ class Origins {
         if (after == byComponent_.begin() || notes_[*std::prev(after)].component != c) return false;
         const Note& n = notes_[*std::prev(after)];
         file = files_[n.file];
-        path = n.path;
+        path = n.object ? labelOf(n) : n.path;
         return true;
     }
 
@@ -160,8 +165,51 @@ class Origins {
         const Component* component;
         uint32_t file;  // in files_
         std::string path;
+        // A component of a prefab instance (noteInstance): its object, the instance's root, the
+        // instance's path in instances_, and its index among components of its class (-1 alone).
+        const GameObject* object = nullptr;
+        const GameObject* root = nullptr;
+        uint32_t instance = 0;
+        int index = -1;
     };
+
+    uint32_t fileIndex(const std::string& file) {
+        if (files_.empty() || files_[fileNow_] != file) {
+            const auto it = std::find(files_.begin(), files_.end(), file);
+            fileNow_ = static_cast<uint32_t>(it - files_.begin());
+            if (it == files_.end()) files_.push_back(file);
+        }
+        return fileNow_;
+    }
+
+    void noteTree(const GameObject& o, const GameObject& root, uint32_t file, uint32_t instance) {
+        const auto& cs = o.components();
+        for (size_t i = 0; i < cs.size(); ++i) {
+            const std::type_info& type = typeid(*cs[i]);
+            int same = 0, before = 0;
+            for (size_t k = 0; k < cs.size(); ++k)
+                if (typeid(*cs[k]) == type) {
+                    ++same;
+                    if (k < i) ++before;
+                }
+            notes_.push_back({cs[i].get(), file, {}, &o, &root, instance, same > 1 ? before : -1});
+        }
+        for (const GameObject* child : o.children()) noteTree(*child, root, file, instance);
+    }
+
+    // ".../edit/Open/set/SpriteRenderer[1]": the instance's path, the object's path below the
+    // instance's root (none for the root itself) and the component's class.
+    std::string labelOf(const Note& n) const {
+        std::string rel;
+        for (const GameObject* o = n.object; o && o != n.root; o = o->parent())
+            rel = rel.empty() ? o->name : o->name + "/" + rel;
+        std::string key = classNameOf(*n.component);
+        if (n.index >= 0) key += "[" + std::to_string(n.index) + "]";
+        return instances_[n.instance] + (rel.empty() ? "" : "/edit/" + rel) + "/set/" + key;
+    }
+
     std::vector<std::string> files_;
+    std::vector<std::string> instances_;
     uint32_t fileNow_ = 0;
     std::vector<Note> notes_;
     mutable std::vector<uint32_t> byComponent_;  // notes_ by component, then in the order noted
@@ -202,7 +250,7 @@ class Builder {
             const json& p = j["prefab"];
             if (!p.is_string()) fail(jpath + "/prefab", "expected a prefab name");
             obj = instantiatePrefabDoc(p.get<std::string>(), jpath + "/prefab");
-            if (origins_) relabel(*obj, jpath, "");
+            if (origins_) origins_->noteInstance(*obj, file_, jpath);
         } else {
             for (const char* k : {"set", "edit"})
                 if (j.contains(k))
@@ -323,19 +371,6 @@ class Builder {
                 readField(*c, *fi, *f, fp, &o, docRoot);
             }
         }
-    }
-
-    void relabel(GameObject& o, const std::string& instance, const std::string& rel) {
-        std::map<std::type_index, int> count, seen;
-        for (auto& c : o.components()) ++count[typeid(*c)];
-        for (auto& c : o.components()) {
-            const std::type_index t = typeid(*c);
-            std::string key = classNameOf(*c);
-            if (count[t] > 1) key += "[" + std::to_string(seen[t]++) + "]";
-            origins_->note(c.get(), file_, instance + (rel.empty() ? "" : "/edit/" + rel) + "/set/" + key);
-        }
-        for (GameObject* child : o.children())
-            relabel(*child, instance, rel.empty() ? child->name : rel + "/" + child->name);
     }
 
     // A prefab placed in a document: its own paths resolve below the instance.
