@@ -7,10 +7,13 @@
 // instead of every other slot (a collider between each two). Slots are cut from chunks in the order they are
 // asked for, and a freed slot is the next one given out, so a scene loaded object by object lies in memory in
 // the order its walks visit it. Freed slots stay in their pool for the next scene; the chunks live as long as
-// the program.
+// the program, and a pool's chunks grow to huge pages.
 //
 // Under AddressSanitizer every object comes from the ordinary heap, so a use after free or a leak
 // of an object is still reported where it happens.
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -37,6 +40,10 @@ constexpr std::size_t kLine = 64;
 constexpr std::size_t kStep = 8;        // sizes this close share a pool
 constexpr std::size_t kLargest = 4096;  // larger objects come from the heap
 constexpr std::size_t kChunk = 64 * 1024;
+// A pool's chunks double in size up to one huge page, and chunks of that size are asked to be one:
+// a large scene's walks then go over a few huge pages instead of thousands of small ones, and its
+// frame runs faster. A small scene never gets there, and keeps no more memory than before.
+constexpr std::size_t kHugeChunk = 2 * 1024 * 1024;
 
 struct FreeSlot {
     FreeSlot* next;
@@ -46,6 +53,7 @@ struct SizePool {
     FreeSlot* free = nullptr;
     char* next = nullptr;  // the rest of the newest chunk
     char* end = nullptr;
+    std::size_t chunk = kChunk;  // the size of the next chunk
 };
 
 class Pools {
@@ -59,10 +67,12 @@ class Pools {
             return f;
         }
         if (p.next == nullptr || static_cast<std::size_t>(p.end - p.next) < slot) {
-            void* chunk = std::aligned_alloc(kLine, kChunk);
+            const std::size_t bytes = p.chunk;
+            void* chunk = bytes == kHugeChunk ? hugeChunk() : std::aligned_alloc(kLine, bytes);
             if (!chunk) throw std::bad_alloc();
+            if (p.chunk < kHugeChunk) p.chunk *= 2;
             p.next = static_cast<char*>(chunk);
-            p.end = p.next + kChunk;
+            p.end = p.next + bytes;
         }
         void* out = p.next;
         p.next += slot;
@@ -77,6 +87,20 @@ class Pools {
     }
 
   private:
+    // A chunk of one huge page, mapped on its own (it lives as long as the program, like every
+    // chunk): kept out of the heap, whose trimming would split it again.
+    static void* hugeChunk() {
+        void* at = mmap(nullptr, 2 * kHugeChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED) return nullptr;
+        char* const start = static_cast<char*>(at);
+        const auto misaligned = reinterpret_cast<std::uintptr_t>(start) % kHugeChunk;
+        char* const aligned = misaligned ? start + (kHugeChunk - misaligned) : start;
+        if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
+        munmap(aligned + kHugeChunk,
+               static_cast<std::size_t>(start + 2 * kHugeChunk - (aligned + kHugeChunk)));
+        madvise(aligned, kHugeChunk, MADV_HUGEPAGE);
+        return aligned;
+    }
     std::mutex mutex_;
     SizePool pools_[kLargest / kStep];
 };
