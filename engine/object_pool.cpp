@@ -5,18 +5,22 @@
 // transform) sits in that line. Classes of different sizes that round up to the same slot still
 // have pools of their own, so a frame's walk over the sprite renderers reads them side by side
 // instead of every other slot (a collider between each two). Slots are cut from chunks in the order they are
-// asked for, and a freed slot is the next one given out, so a scene loaded object by object lies in memory in
-// the order its walks visit it. Freed slots stay in their pool for the next scene; the chunks live as long as
-// the program, and a pool's chunks grow to huge pages.
+// asked for, and freed slots, once many were freed, are given out again lowest address first, so a scene
+// loaded object by object lies in memory in the order its walks visit it, the first scene or a later one.
+// Freed slots stay in their pool for the next scene; the chunks live as long as the program, and a pool's
+// chunks grow to huge pages.
 //
 // Under AddressSanitizer every object comes from the ordinary heap, so a use after free or a leak
 // of an object is still reported where it happens.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "engine/object.h"
 
@@ -49,8 +53,33 @@ struct FreeSlot {
     FreeSlot* next;
 };
 
+// The list sorted by address, lowest first: read once into a vector, sorted there, and linked again
+// in that order (a sort on the list itself would go over the cold slots again and again). Without
+// the memory for the vector, the list stays as it is.
+FreeSlot* sortedByAddress(FreeSlot* list, std::size_t count) {
+    std::vector<FreeSlot*> slots;
+    try {
+        slots.reserve(count);
+    } catch (const std::bad_alloc&) {
+        return list;
+    }
+    for (FreeSlot* f = list; f; f = f->next) slots.push_back(f);
+    if (slots.empty()) return list;
+    std::sort(slots.begin(), slots.end(), std::less<FreeSlot*>());
+    for (std::size_t i = 0; i + 1 < slots.size(); ++i) slots[i]->next = slots[i + 1];
+    slots.back()->next = nullptr;
+    return slots.front();
+}
+
 struct SizePool {
     FreeSlot* free = nullptr;
+    // The list is put in address order before a slot is taken once at least half of it was freed
+    // since it last was: a scene loaded over the slots of the one before lies in memory in the
+    // order it is made (and walked), as in fresh chunks, instead of in the reverse order the other
+    // was freed in. Waiting for half keeps the sorting to a few steps per slot freed, however
+    // objects come and go.
+    std::size_t freeCount = 0;
+    std::size_t freedSinceSort = 0;
     char* next = nullptr;  // the rest of the newest chunk
     char* end = nullptr;
     std::size_t chunk = kChunk;  // the size of the next chunk
@@ -62,8 +91,13 @@ class Pools {
         const std::size_t slot = (size + kLine - 1) / kLine * kLine;
         std::lock_guard<std::mutex> hold(mutex_);
         SizePool& p = pools_[(size + kStep - 1) / kStep - 1];
+        if (p.freedSinceSort > 1 && 2 * p.freedSinceSort >= p.freeCount) {
+            p.free = sortedByAddress(p.free, p.freeCount);
+            p.freedSinceSort = 0;
+        }
         if (FreeSlot* f = p.free) {
             p.free = f->next;
+            --p.freeCount;
             return f;
         }
         if (p.next == nullptr || static_cast<std::size_t>(p.end - p.next) < slot) {
@@ -84,6 +118,8 @@ class Pools {
         auto* f = static_cast<FreeSlot*>(at);
         f->next = p.free;
         p.free = f;
+        ++p.freeCount;
+        ++p.freedSinceSort;
     }
 
   private:
