@@ -10,8 +10,6 @@
 
 namespace eng {
 
-using json = nlohmann::json;
-
 namespace {
 
 // One pass over a JSON text (RFC 8259, as strict as the library is: no comments, no trailing
@@ -20,6 +18,7 @@ namespace {
 // token for its messages; a start reads a few hundred kilobytes of content this way. Any doubt is
 // a "no": the caller then asks the library, so this pass only ever has to agree with it on texts
 // it takes whole.
+template <class json>
 class QuickJson {
   public:
     explicit QuickJson(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {}
@@ -79,7 +78,7 @@ class QuickJson {
         if (depth >= kMaxDepth) return false;
         ++p_;
         out = json::object();
-        auto& members = out.get_ref<json::object_t&>();
+        auto& members = out.template get_ref<typename json::object_t&>();
         skipSpace();
         if (p_ != end_ && *p_ == '}') {
             ++p_;
@@ -112,7 +111,7 @@ class QuickJson {
         if (depth >= kMaxDepth) return false;
         ++p_;
         out = json::array();
-        auto& items = out.get_ref<json::array_t&>();
+        auto& items = out.template get_ref<typename json::array_t&>();
         skipSpace();
         if (p_ != end_ && *p_ == ']') {
             ++p_;
@@ -318,23 +317,34 @@ class QuickJson {
 
 }  // namespace
 
-json parseJsonText(const std::string& text) {
-    json quick;
-    if (QuickJson(text).document(quick)) return quick;
-    return json::parse(text);
+template <class Json>
+Json parseJsonText(const std::string& text) {
+    Json quick;
+    if (QuickJson<Json>(text).document(quick)) return quick;
+    return Json::parse(text);
 }
 
-json readContentJson(const std::string& file, const std::string& display) {
-    // A regular file of bounded size: a FIFO or a device in place of a file must not hang the game.
-    std::string text, why;
-    if (!readContentText(file, text, why)) throw ContentError(display + ": " + why);
+template <class Json>
+Json parseContentJson(const std::string& text, const std::string& display) {
     try {
-        return parseJsonText(text);
-    } catch (const json::exception& e) {
+        return parseJsonText<Json>(text);
+    } catch (const nlohmann::json::exception& e) {
         // A number beyond a double is the library's out_of_range, not a parse_error: bad content all
         // the same, never an exception that ends the program.
         throw ContentError(display + ": not valid JSON: " + e.what());
     }
+}
+
+template nlohmann::json parseJsonText<nlohmann::json>(const std::string&);
+template DocJson parseJsonText<DocJson>(const std::string&);
+template nlohmann::json parseContentJson<nlohmann::json>(const std::string&, const std::string&);
+template DocJson parseContentJson<DocJson>(const std::string&, const std::string&);
+
+nlohmann::json readContentJson(const std::string& file, const std::string& display) {
+    // A regular file of bounded size: a FIFO or a device in place of a file must not hang the game.
+    std::string text, why;
+    if (!readContentText(file, text, why)) throw ContentError(display + ": " + why);
+    return parseContentJson(text, display);
 }
 
 }  // namespace eng

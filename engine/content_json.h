@@ -1,7 +1,13 @@
 #pragma once
 // The JSON of content files (scenes, prefabs, records, sprite and sound definitions). Engine code
 // only: game code never sees the parser.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -11,11 +17,94 @@ namespace eng {
 // nlohmann::json::exception where it throws one. A well-formed text is read in one quick pass
 // straight into the value; anything that pass does not take whole (a fault, a number too large
 // for 64 bits, nesting deeper than any content) goes to the library's parser, whose verdict and
-// message stand.
-nlohmann::json parseJsonText(const std::string& text);
+// message stand. `Json` is nlohmann::json or DocJson (below).
+template <class Json = nlohmann::json>
+Json parseJsonText(const std::string& text);
+
+// The value of a content file's text; ContentError "DISPLAY: not valid JSON: ..." when it cannot
+// be parsed.
+template <class Json = nlohmann::json>
+Json parseContentJson(const std::string& text, const std::string& display);
 
 // A content file's value; ContentError "DISPLAY: cannot read the file (...)" or "DISPLAY: not
 // valid JSON: ..." when it cannot be read or parsed.
 nlohmann::json readContentJson(const std::string& file, const std::string& display);
+
+// A parsed document's objects, lists and their nodes come from one arena of its own and go with it:
+// a scene of many thousand objects is millions of small pieces, which the general allocator would
+// scatter over the heap and then free one by one (merging its free lists took a quarter of loading
+// a large scene). The arena hands out memory only while it is the thread's current one, which is
+// while a document is parsed; a document's tree is freed, piece by piece as usual but into
+// nothing, with its arena current again, and the arena's blocks go after it.
+class DocArena {
+  public:
+    explicit DocArena(size_t firstBlock) : next_(std::max<size_t>(firstBlock, 4096)) {}
+    DocArena(const DocArena&) = delete;
+    DocArena& operator=(const DocArena&) = delete;
+
+    void* allocate(size_t bytes) {
+        bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+        if (static_cast<size_t>(end_ - at_) < bytes) grow(bytes);
+        void* p = at_;
+        at_ += bytes;
+        return p;
+    }
+
+    // The arena pieces are handed out from and given back to on this thread, for as long as the
+    // scope lasts; none is the heap.
+    class Scope {
+      public:
+        explicit Scope(DocArena* a) : previous_(current_) { current_ = a; }
+        ~Scope() { current_ = previous_; }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        DocArena* previous_;
+    };
+    static DocArena* current() { return current_; }
+
+  private:
+    static constexpr size_t kAlign = alignof(std::max_align_t);
+    void grow(size_t atLeast) {
+        const size_t size = std::max(next_, atLeast);
+        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+        at_ = blocks_.back().get();
+        end_ = at_ + size;
+        next_ = std::min<size_t>(size * 2, size_t{8} << 20);
+    }
+    static inline thread_local DocArena* current_ = nullptr;
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* at_ = nullptr;
+    std::byte* end_ = nullptr;
+    size_t next_;
+};
+
+// The documents' allocator: the current arena's memory, the heap's where there is none. A
+// document's tree is made and freed only with its arena current, so a piece never goes back to
+// where it did not come from.
+template <class T>
+struct DocAllocator {
+    using value_type = T;
+    DocAllocator() = default;
+    template <class U>
+    DocAllocator(const DocAllocator<U>&) {}  // NOLINT(google-explicit-constructor)
+    T* allocate(size_t n) {
+        if (DocArena* a = DocArena::current()) return static_cast<T*>(a->allocate(n * sizeof(T)));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) {
+        if (!DocArena::current()) std::allocator<T>().deallocate(p, n);
+    }
+    template <class U>
+    bool operator==(const DocAllocator<U>&) const {
+        return true;
+    }
+};
+
+// A scene's, prefab's or record's tree: made in its document's arena (parse it with the arena's
+// scope open) and freed with the same arena current.
+using DocJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
+                                     double, DocAllocator>;
 
 }  // namespace eng

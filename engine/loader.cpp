@@ -20,11 +20,26 @@
 
 namespace eng {
 
-using json = nlohmann::json;
+using json = DocJson;
 namespace fs = std::filesystem;
 
 // clang-tidy takes the members' implicit moves for throwing; nlohmann::json moves without throwing.
 struct SceneDocument::Impl {  // NOLINT(bugprone-exception-escape)
+    // A file of a few kilobytes, as every room is, is a few thousand pieces, which the heap takes
+    // back as fast and whose room it hands straight out again; a file as large as a big scene is
+    // made in an arena.
+    static constexpr size_t kArenaFrom = size_t{256} << 10;
+    explicit Impl(size_t textSize) {
+        if (textSize >= kArenaFrom) arena = std::make_unique<DocArena>(2 * textSize);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() {
+        const DocArena::Scope scope(arena.get());
+        root = nullptr;
+        parts.clear();
+    }
+    std::unique_ptr<DocArena> arena;  // first: it outlives the trees made from it
     json root;
     // A scene made of several files: the parts in their declared order, after the main file's own
     // objects.
@@ -39,6 +54,19 @@ SceneDocument::~SceneDocument() = default;
 
 namespace {
 
+std::string readFile(const std::string& file, const std::string& displayName) {
+    // A regular file of bounded size: a FIFO or a device in place of a scene must not hang the game.
+    std::string text, why;
+    if (!readContentText(file, text, why)) throw ContentError(displayName + ": " + why);
+    return text;
+}
+
+// Parses into the document's arena, if it has one.
+json parseText(SceneDocument::Impl& doc, const std::string& text, const std::string& displayName) {
+    const DocArena::Scope scope(doc.arena.get());
+    return parseContentJson<json>(text, displayName);
+}
+
 // A part is a file name in the scene's own folder, never a path out of it.
 bool plainPartName(const std::string& n) {
     return !n.empty() && n[0] != '.' && n.find_first_of("/\\") == std::string::npos;
@@ -49,8 +77,9 @@ bool plainPartName(const std::string& n) {
 std::shared_ptr<SceneDocument> SceneDocument::read(const std::string& file, const std::string& displayName) {
     auto doc = std::make_shared<SceneDocument>();
     doc->name_ = displayName;
-    doc->impl_ = std::make_unique<Impl>();
-    doc->impl_->root = readContentJson(file, displayName);
+    const std::string text = readFile(file, displayName);
+    doc->impl_ = std::make_unique<Impl>(text.size());
+    doc->impl_->root = parseText(*doc->impl_, text, displayName);
     const json& root = doc->impl_->root;
     if (!root.is_object() || !root.contains("parts")) return doc;
 
@@ -72,8 +101,8 @@ std::shared_ptr<SceneDocument> SceneDocument::read(const std::string& file, cons
         if (!listed.insert(name).second) fail(jp, "part '" + name + "' is listed twice");
         const std::string partDisplay = displayDir + "/" + name + ".json";
         if (!fs::is_regular_file(dir / (name + ".json"))) fail(jp, "no part file " + partDisplay);
-        doc->impl_->parts.push_back(
-            {partDisplay, readContentJson((dir / (name + ".json")).string(), partDisplay)});
+        const std::string partText = readFile((dir / (name + ".json")).string(), partDisplay);
+        doc->impl_->parts.push_back({partDisplay, parseText(*doc->impl_, partText, partDisplay)});
     }
     // A file left out of the list would be silently missing from the game.
     std::error_code ec;

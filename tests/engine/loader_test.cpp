@@ -155,6 +155,43 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot contain '/'"}),
     [](const auto& p) { return hhtest::CaseName(p.param.what); });
 
+// A scene file as large as a big level is parsed into an arena of its own (a few kilobytes are
+// not): it reads the same, loading it again frees the copy before, and a fault near its end is
+// refused with nothing half-built and the engine able to load again.
+TEST(Loader, ALargeSceneFileReadsAsASmallOneDoes) {
+    const std::string longText(300, 'x');  // a string longer than any kept inside its node
+    std::string objects = R"({"name": "Cam", "components": [{"type": "Camera"}]})";
+    for (int i = 0; i < 2000; ++i)
+        objects += R"(, {"name": "o)" + std::to_string(i) +
+                   R"(", "components": [{"type": "Fields", "required": "r", "strName": ")" + longText +
+                   R"(", "LIST_ID": ["a", "b"], "iCount": )" + std::to_string(i) + "}]}";
+    const std::string big = R"({"objects": [)" + objects + "]}";
+    ASSERT_GT(big.size(), size_t{512} << 10);
+    hhtest::EngineFixture f;
+    f.scene("Big", big);
+    f.scene("Broken", big.substr(0, big.size() - 2));
+    f.scene("Small", R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]}]})");
+    eng::Engine& e = f.start();
+    for (int round = 0; round < 2; ++round) {
+        e.LoadScene("Big");
+        ASSERT_EQ(e.roots().size(), 2001u);
+        auto* last = e.Find("/o1999")->GetComponent<Fields>();
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->iCount, 1999);
+        EXPECT_EQ(last->strName, longText);
+        EXPECT_EQ(last->LIST_ID, (std::vector<std::string>{"a", "b"}));
+    }
+    std::string msg;
+    try {
+        e.LoadScene("Broken");
+    } catch (const eng::FatalContentError& err) {
+        msg = err.message;
+    }
+    EXPECT_EQ(msg.rfind("content/scenes/Broken.json: not valid JSON", 0), 0u) << msg;
+    e.LoadScene("Small");
+    EXPECT_EQ(e.roots().size(), 1u);
+}
+
 // A scene of several files: SCENE.json lists its parts, read from SCENE/ in that order.
 TEST(Loader, SceneOfSeveralFilesMergesInTheDeclaredOrder) {
     hhtest::EngineFixture f;
