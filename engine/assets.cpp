@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -31,36 +32,43 @@ struct Reader {
     [[noreturn]] void fail(const std::string& path, const std::string& msg) const {
         throw ContentError(display + ": " + path + ": " + msg);
     }
+    // The value at `key`, looked up once (no key string is made for it), or null.
+    static const json* member(const json& o, const char* key) {
+        const auto it = o.find(key);
+        return it == o.end() ? nullptr : &*it;
+    }
     float num(const json& o, const char* key, float def, const std::string& path) const {
-        if (!o.contains(key)) return def;
-        if (!o[key].is_number()) fail(path + "/" + key, "expected a number");
-        return o[key].get<float>();
+        const json* v = member(o, key);
+        if (!v) return def;
+        if (!v->is_number()) fail(path + "/" + key, "expected a number");
+        return v->get<float>();
     }
     std::string str(const json& o, const char* key, const std::string& path) const {
-        if (!o.contains(key)) return {};
-        if (!o[key].is_string()) fail(path + "/" + key, "expected a string");
-        return o[key].get<std::string>();
+        const json* v = member(o, key);
+        if (!v) return {};
+        if (!v->is_string()) fail(path + "/" + key, "expected a string");
+        return v->get<std::string>();
     }
     Vec2 vec(const json& o, const char* key, Vec2 def, const std::string& path) const {
-        if (!o.contains(key)) return def;
-        const json& v = o[key];
+        const json* at = member(o, key);
+        if (!at) return def;
+        const json& v = *at;
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
             fail(path + "/" + key, "expected [w, h]");
         return {v[0].get<float>(), v[1].get<float>()};
     }
     Color color(const json& o, const char* key, Color def, const std::string& path) const {
-        if (!o.contains(key)) return def;
-        const json& v = o[key];
+        const json* v = member(o, key);
+        if (!v) return def;
         Color c;
-        if (v.is_string() && parseHexColor(v.get<std::string>(), c)) return c;
+        if (v->is_string() && parseHexColor(v->get_ref<const std::string&>(), c)) return c;
         fail(path + "/" + key, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
     }
-    void onlyKeys(const json& o, std::initializer_list<const char*> keys, const std::string& path) const {
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            bool ok = false;
-            for (const char* k : keys) ok |= it.key() == k;
-            if (!ok) fail(path + "/" + it.key(), "unknown key '" + it.key() + "'");
-        }
+    void onlyKeys(const json& o, std::initializer_list<std::string_view> keys,
+                  const std::string& path) const {
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (std::find(keys.begin(), keys.end(), std::string_view(it.key())) == keys.end())
+                fail(path + "/" + it.key(), "unknown key '" + it.key() + "'");
     }
 };
 
@@ -602,11 +610,25 @@ const AudioClip* Assets::clip(const std::string& name) const {
     return it == clips_.end() ? nullptr : it->second.get();
 }
 
+namespace {
+
+// Definitions come in name order (a JSON object's keys are kept sorted): a name after the last one
+// goes in at the end without a search from the top.
+template <class T>
+void putByName(std::map<std::string, std::unique_ptr<T>>& byName, std::unique_ptr<T> value) {
+    if (byName.empty() || byName.rbegin()->first < value->name)
+        byName.emplace_hint(byName.end(), value->name, std::move(value));
+    else
+        byName[value->name] = std::move(value);
+}
+
+}  // namespace
+
 void Assets::addSprite(std::unique_ptr<Sprite> s) {
-    sprites_[s->name] = std::move(s);
+    putByName(sprites_, std::move(s));
 }
 void Assets::addClip(std::unique_ptr<AudioClip> c) {
-    clips_[c->name] = std::move(c);
+    putByName(clips_, std::move(c));
 }
 
 }  // namespace eng
