@@ -267,87 +267,114 @@ class Builder {
             explicit Level(int& d) : depth(++d) {}
             ~Level() { --depth; }
         } level(depth_);
-        static const std::set<std::string> keys{"name",       "active",   "position", "rotation", "scale",
-                                                "components", "children", "prefab",   "set",      "edit"};
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (!keys.count(it.key()))
-                fail(jpath + "/" + it.key(), "unknown key '" + it.key() + "' of an object");
+        // One pass over the keys finds every value the object gives, and the first key it should not have.
+        Body body;
+        const json *name = nullptr, *prefab = nullptr, *edit = nullptr;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "name")
+                name = &*it;
+            else if (k == "prefab")
+                prefab = &*it;
+            else if (k == "edit")
+                edit = &*it;
+            else if (!body.take(k, *it))
+                fail(jpath + "/" + k, "unknown key '" + k + "' of an object");
+        }
 
         std::unique_ptr<GameObject> obj;
-        const bool instance = j.contains("prefab");
+        const bool instance = prefab != nullptr;
         if (instance) {
-            const json& p = j["prefab"];
-            if (!p.is_string()) fail(jpath + "/prefab", "expected a prefab name");
-            obj = instantiatePrefabDoc(p.get<std::string>(), jpath + "/prefab");
+            if (!prefab->is_string()) fail(jpath + "/prefab", "expected a prefab name");
+            obj = instantiatePrefabDoc(prefab->get<std::string>(), jpath + "/prefab");
             if (origins_) origins_->noteInstance(*obj, file_, jpath);
         } else {
-            for (const char* k : {"set", "edit"})
-                if (j.contains(k))
-                    fail(jpath + "/" + k, std::string("'") + k +
-                                              "' changes a prefab instance, and this object has no 'prefab'");
+            if (body.set || edit) {
+                const std::string k = body.set ? "set" : "edit";
+                fail(jpath + "/" + k,
+                     "'" + k + "' changes a prefab instance, and this object has no 'prefab'");
+            }
             obj = std::make_unique<GameObject>("GameObject");
             obj->stageIn(&eng_);
         }
         GameObject* raw = obj.get();
-        if (j.contains("name")) {
-            if (!j["name"].is_string()) fail(jpath + "/name", "expected a string");
-            raw->name = j["name"].get<std::string>();
+        if (name) {
+            if (!name->is_string()) fail(jpath + "/name", "expected a string");
+            raw->name = name->get<std::string>();
         } else if (!instance) {
             fail(jpath, "missing required key 'name'");
         }
         if (raw->name.find('/') != std::string::npos)
             fail(jpath + "/name", "an object name cannot contain '/'");
-        applyBody(*raw, j, jpath, docRoot, instance);
-        if (instance && j.contains("edit")) {
-            const json& edit = j["edit"];
+        applyBody(*raw, body, jpath, docRoot, instance);
+        if (instance && edit) {
             const std::string ep = jpath + "/edit";
-            if (!edit.is_object()) fail(ep, "expected an object {\"path/in/the/prefab\": {CHANGES}}");
-            for (auto it = edit.begin(); it != edit.end(); ++it) {
+            if (!edit->is_object()) fail(ep, "expected an object {\"path/in/the/prefab\": {CHANGES}}");
+            for (auto it = edit->begin(); it != edit->end(); ++it) {
                 const std::string kp = ep + "/" + it.key();
                 GameObject* target = it.key().empty() || it.key()[0] == '/' ? nullptr : raw->Find(it.key());
                 if (!target || target == raw)
                     fail(kp, "the prefab has no object at '" + it.key() + "' below its root");
                 if (!it->is_object())
                     fail(kp, std::string("expected an object of changes, got ") + jsonKind(*it));
-                static const std::set<std::string> editKeys{"active", "position",   "rotation", "scale",
-                                                            "set",    "components", "children"};
+                Body changes;
                 for (auto k = it->begin(); k != it->end(); ++k)
-                    if (!editKeys.count(k.key()))
+                    if (!changes.take(k.key(), *k))
                         fail(kp + "/" + k.key(), "unknown key '" + k.key() +
                                                      "' of an edit (active, position, rotation, scale, "
                                                      "set, components, children)");
-                applyBody(*target, *it, kp, docRoot, true);
+                applyBody(*target, changes, kp, docRoot, true);
             }
         }
         return obj;
     }
 
+    // What an object or an edit of an object inside an instance says about it, each value found once.
+    struct Body {
+        const json *active = nullptr, *position = nullptr, *rotation = nullptr, *scale = nullptr,
+                   *set = nullptr, *components = nullptr, *children = nullptr;
+        // False for a key that is none of these.
+        bool take(const std::string& key, const json& value) {
+            const json** slot = key == "active"       ? &active
+                                : key == "position"   ? &position
+                                : key == "rotation"   ? &rotation
+                                : key == "scale"      ? &scale
+                                : key == "set"        ? &set
+                                : key == "components" ? &components
+                                : key == "children"   ? &children
+                                                      : nullptr;
+            if (slot) *slot = &value;
+            return slot != nullptr;
+        }
+    };
+
     // What an object, an instance or an edit of an object inside an instance says about it. For an
     // object of a prefab, `components` adds to what the prefab gave it: a second component of a
     // class it already has must say "add": true, since a drawer that writes UnitCabinet again to set
     // its id almost always meant `set`.
-    void applyBody(GameObject& o, const json& j, const std::string& jpath, GameObject* docRoot,
+    void applyBody(GameObject& o, const Body& b, const std::string& jpath, GameObject* docRoot,
                    bool fromPrefab) {
-        if (j.contains("active")) {
-            if (!j["active"].is_boolean()) fail(jpath + "/active", "expected a boolean");
-            o.SetActive(j["active"].get<bool>());
+        if (b.active) {
+            if (!b.active->is_boolean()) fail(jpath + "/active", "expected a boolean");
+            o.SetActive(b.active->get<bool>());
         }
-        if (j.contains("position")) o.local().localPosition = readVec2(j["position"], jpath + "/position");
-        if (j.contains("rotation")) o.local().localRotation = readFloat(j["rotation"], jpath + "/rotation");
-        if (j.contains("scale")) o.local().localScale = readVec2(j["scale"], jpath + "/scale");
-        if (j.contains("set")) applySet(o, j["set"], jpath + "/set", docRoot);
-        std::set<std::type_index> given;
-        if (fromPrefab)
-            for (auto& c : o.components()) given.insert(typeid(*c));
-        if (j.contains("components")) {
-            const json& cs = j["components"];
+        if (b.position) o.local().localPosition = readVec2(*b.position, jpath + "/position");
+        if (b.rotation) o.local().localRotation = readFloat(*b.rotation, jpath + "/rotation");
+        if (b.scale) o.local().localScale = readVec2(*b.scale, jpath + "/scale");
+        if (b.set) applySet(o, *b.set, jpath + "/set", docRoot);
+        if (b.components) {
+            const json& cs = *b.components;
+            // The classes the prefab gave the object, before any is added here.
+            std::set<std::type_index> given;
+            if (fromPrefab)
+                for (auto& c : o.components()) given.insert(typeid(*c));
             if (!cs.is_array()) fail(jpath + "/components", "expected a list of components");
             for (size_t i = 0; i < cs.size(); ++i)
                 readComponent(o, cs[i], jpath + "/components/" + std::to_string(i), docRoot,
                               fromPrefab ? &given : nullptr);
         }
-        if (j.contains("children")) {
-            const json& ch = j["children"];
+        if (b.children) {
+            const json& ch = *b.children;
             if (!ch.is_array()) fail(jpath + "/children", "expected a list of objects");
             for (size_t i = 0; i < ch.size(); ++i)
                 o.stageChild(buildObject(ch[i], jpath + "/children/" + std::to_string(i), docRoot));
@@ -1041,7 +1068,10 @@ void loadRecords(const std::string& contentDir, Records& out) {
     std::vector<fs::path> files;
     for (auto& e : fs::directory_iterator(dir))
         if (e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+    // In name order: all are in one folder, so their whole paths sort as their names do, and as
+    // plain strings rather than path by path.
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
     Engine* engine = Engine::currentOrNull();
     for (auto& f : files) {
         const std::string display = "content/records/" + f.filename().string();
