@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -140,7 +141,11 @@ int runProgram(const RunOptions& opts, const WindowFactory& window, Teardown tea
         std::fputs(usage().c_str(), stdout);
         return kExitOk;
     }
-    const CipherWarmUp cipherWarmUp;  // joined as this returns, before the program's end
+    // A game reads its save as the menu starts and writes it as it ends: the cipher's library is
+    // loaded and set up on a thread of its own beside the loading of the content (joined as this
+    // returns, before the program's end). Checking the content needs no cipher.
+    std::optional<CipherWarmUp> cipherWarmUp;
+    if (!opts.checkContent) cipherWarmUp.emplace();
     InputScript script;
     const bool scripted = !opts.inputFile.empty();
     std::string error;

@@ -1,6 +1,9 @@
 #include "engine/persist/cipher.h"
 
+#include <dlfcn.h>
 #include <openssl/evp.h>
+#include <openssl/macros.h>
+#include <openssl/opensslv.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,38 +26,79 @@ CipherResult done(std::string value) {
     return {true, std::move(value), {}};
 }
 
-struct CtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
+// libcrypto is mapped the first time the cipher or Base64 is used, not at the program's start: a
+// run that never reads or writes a save (a first start to the menu, most tests) does without its
+// megabytes. Its functions are taken by name, with the types of OpenSSL's own declarations. It stays
+// mapped for the rest of the process, as a linked library would.
+constexpr const char* kCryptoLibrary = "libcrypto.so." OPENSSL_MSTR(OPENSSL_VERSION_MAJOR);
 
-// The cipher is fetched from the provider once: an implicit fetch on every call costs more than
-// enciphering a whole save file.
-const EVP_CIPHER* aes128Ecb() {
-    static EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
-    return cipher;
+struct Crypto {
+    decltype(&EVP_CIPHER_fetch) cipherFetch = nullptr;
+    decltype(&EVP_CIPHER_CTX_new) ctxNew = nullptr;
+    decltype(&EVP_CIPHER_CTX_free) ctxFree = nullptr;
+    decltype(&EVP_CipherInit_ex) init = nullptr;
+    decltype(&EVP_CIPHER_CTX_set_padding) setPadding = nullptr;
+    decltype(&EVP_CipherUpdate) update = nullptr;
+    decltype(&EVP_CipherFinal_ex) final = nullptr;
+    decltype(&EVP_EncodeBlock) encodeBlock = nullptr;
+    decltype(&EVP_DecodeBlock) decodeBlock = nullptr;
+    // The cipher, fetched from the provider once: an implicit fetch on every call costs more than
+    // enciphering a whole save file.
+    const EVP_CIPHER* aes = nullptr;
+    std::string error;  // why the library or the cipher cannot be had; empty when they can
+
+    template <class F>
+    bool take(void* lib, F& fn, const char* name) {
+        fn = reinterpret_cast<F>(dlsym(lib, name));
+        if (!fn && error.empty()) error = std::string(kCryptoLibrary) + " has no " + name;
+        return fn != nullptr;
+    }
+};
+
+const Crypto& crypto() {
+    static const Crypto loaded = [] {
+        Crypto c;
+        void* lib = dlopen(kCryptoLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            c.error = std::string("the cipher library cannot be loaded: ") + (why ? why : kCryptoLibrary);
+            return c;
+        }
+        const bool all =
+            c.take(lib, c.cipherFetch, "EVP_CIPHER_fetch") && c.take(lib, c.ctxNew, "EVP_CIPHER_CTX_new") &&
+            c.take(lib, c.ctxFree, "EVP_CIPHER_CTX_free") && c.take(lib, c.init, "EVP_CipherInit_ex") &&
+            c.take(lib, c.setPadding, "EVP_CIPHER_CTX_set_padding") &&
+            c.take(lib, c.update, "EVP_CipherUpdate") && c.take(lib, c.final, "EVP_CipherFinal_ex") &&
+            c.take(lib, c.encodeBlock, "EVP_EncodeBlock") && c.take(lib, c.decodeBlock, "EVP_DecodeBlock");
+        if (!all) return c;
+        c.aes = c.cipherFetch(nullptr, "AES-128-ECB", nullptr);
+        if (!c.aes) c.error = "the cipher AES-128-ECB is not to be had from " + std::string(kCryptoLibrary);
+        return c;
+    }();
+    return loaded;
 }
 
 // One pass of EVP_CipherInit/Update/Final; a fresh context per call, as the save code expects.
 CipherResult runCipher(std::string_view in, std::string_view key, bool encrypt) {
     if (key.size() != kAesKeySize) return fail("the key is not 16 bytes long");
     if (in.size() > static_cast<size_t>(INT_MAX) - kAesBlockSize) return fail("the text is too long");
-    CtxPtr ctx(EVP_CIPHER_CTX_new());
+    const Crypto& c = crypto();
+    if (!c.error.empty()) return fail(c.error);
+    const auto freeCtx = [&c](EVP_CIPHER_CTX* p) { c.ctxFree(p); };
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(freeCtx)> ctx(c.ctxNew(), freeCtx);
     if (!ctx) return fail("no cipher context");
     const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-    const EVP_CIPHER* aes = aes128Ecb();
-    if (!aes || EVP_CipherInit_ex(ctx.get(), aes, nullptr, k, nullptr, encrypt ? 1 : 0) != 1)
+    if (c.init(ctx.get(), c.aes, nullptr, k, nullptr, encrypt ? 1 : 0) != 1)
         return fail("the cipher could not be set up");
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
+    c.setPadding(ctx.get(), 1);
     std::string out(in.size() + kAesBlockSize, '\0');
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     int n1 = 0;
-    if (EVP_CipherUpdate(ctx.get(), o, &n1, reinterpret_cast<const unsigned char*>(in.data()),
-                         static_cast<int>(in.size())) != 1)
+    if (c.update(ctx.get(), o, &n1, reinterpret_cast<const unsigned char*>(in.data()),
+                 static_cast<int>(in.size())) != 1)
         return fail("the cipher failed");
     int n2 = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), o + n1, &n2) != 1)
-        return fail(encrypt ? "the cipher failed" : "bad padding");
+    if (c.final(ctx.get(), o + n1, &n2) != 1) return fail(encrypt ? "the cipher failed" : "bad padding");
     out.resize(static_cast<size_t>(n1) + static_cast<size_t>(n2));
     return done(std::move(out));
 }
@@ -65,7 +109,7 @@ CipherWarmUp::CipherWarmUp() {
     static std::atomic<bool> started{false};
     if (started.exchange(true)) return;  // once a process: the fetch is kept
     try {
-        thread_ = std::thread([] { (void)aes128Ecb(); });
+        thread_ = std::thread([] { (void)crypto(); });
     } catch (const std::system_error&) {
         // No thread to be had: the first use fetches it, as it would anyway.
     }
@@ -75,17 +119,25 @@ CipherWarmUp::~CipherWarmUp() {
     if (thread_.joinable()) thread_.join();
 }
 
+bool CipherAvailable(std::string* why) {
+    const Crypto& c = crypto();
+    if (!c.error.empty() && why) *why = c.error;
+    return c.error.empty();
+}
+
 std::string Base64Encode(std::string_view bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
     if (bytes.empty()) return out;
+    const Crypto& c = crypto();
+    if (!c.encodeBlock) return {};
     // EVP_EncodeBlock takes an int length; split very long input on a 3-byte boundary.
     constexpr size_t kChunk = 3 * (1u << 28);
     size_t inPos = 0, outPos = 0;
     while (inPos < bytes.size()) {
         size_t n = std::min(kChunk, bytes.size() - inPos);
-        int w = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + outPos),
-                                reinterpret_cast<const unsigned char*>(bytes.data() + inPos),
-                                static_cast<int>(n));
+        int w =
+            c.encodeBlock(reinterpret_cast<unsigned char*>(out.data() + outPos),
+                          reinterpret_cast<const unsigned char*>(bytes.data() + inPos), static_cast<int>(n));
         inPos += n;
         outPos += static_cast<size_t>(w);
     }
@@ -106,9 +158,10 @@ CipherResult Base64Decode(std::string_view text) {
     if (std::memchr(text.data(), '=', text.size() - pad) != nullptr)
         return fail("the text is not Base64 (padding before the end)");
     std::string out(text.size() / 4 * 3, '\0');
-    int n =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const Crypto& c = crypto();
+    if (!c.decodeBlock) return fail(c.error);
+    int n = c.decodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (n < 0 || static_cast<size_t>(n) != out.size()) return fail("the text is not Base64");
     out.resize(out.size() - pad);
     return done(std::move(out));

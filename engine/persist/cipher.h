@@ -20,7 +20,8 @@ struct CipherResult {
 inline constexpr size_t kAesKeySize = 16;
 inline constexpr size_t kAesBlockSize = 16;
 
-// Standard alphabet with '=' padding, no line breaks.
+// Standard alphabet with '=' padding, no line breaks. Empty for bytes when the cipher library cannot
+// be loaded (CipherAvailable).
 std::string Base64Encode(std::string_view bytes);
 // Strict: only the standard alphabet, a length that is a multiple of 4 and '=' only as the last one
 // or two characters. ASCII whitespace before and after the text is ignored (an editor's newline).
@@ -35,11 +36,15 @@ CipherResult AesEcbDecrypt(std::string_view cipher, std::string_view key);
 CipherResult EncryptToBase64(std::string_view plain, std::string_view key);
 CipherResult DecryptFromBase64(std::string_view text, std::string_view key);
 
-// The first use of the cipher sets up OpenSSL's providers, a few milliseconds. A program holds one
-// of these from its start, so that happens on a thread of its own beside the loading of the content
-// rather than when the save file is first read or written; it waits for the thread when it goes,
-// which must be before the program's end tears OpenSSL down. Only the first one in a process starts
-// a thread.
+// Whether the cipher can be had: its library (libcrypto, loaded on the first use of anything here)
+// loads and gives AES-128-ECB. When not, every call above fails with the reason, which `why` gets.
+bool CipherAvailable(std::string* why = nullptr);
+
+// The first use of the cipher loads its library and sets up OpenSSL's providers, a millisecond or
+// two. A program that will soon read a save holds one of these from its start, so that happens on a
+// thread of its own beside the loading of the content rather than when the save file is first read
+// or written; it waits for the thread when it goes, which must be before the program's end tears
+// OpenSSL down. Only the first one in a process starts a thread.
 class CipherWarmUp {
   public:
     CipherWarmUp();

@@ -516,7 +516,13 @@ std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::ThePlayerData::Fr
 }
 
 std::optional<std::string> TheDataManager::ThePlayerData::ToSaveFileText(std::string* error) const {
-    std::string text = TheEncryptionManager::EncryptData(ToXml());
+    std::string why;
+    std::string text = TheEncryptionManager::EncryptData(ToXml(), &why);
+    // An empty file in place of the save would lose it all.
+    if (text.empty()) {
+        fail(error, "the record could not be enciphered: " + why);
+        return std::nullopt;
+    }
     // The writer indents and the reader takes compact files too, so a record read from a file near the
     // cap can come out larger: a file the next start would refuse is never written.
     if (text.size() > kMaxSaveFileBytes) {

@@ -167,6 +167,14 @@ std::shared_ptr<TheDataManager::ThePlayerData> TheDataManager::DeserialzerPlayer
             trace("save_unreadable", {{"path", PATH_OF_PLAYER_DATA_XML}, {"reason", file.error}});
             return nullptr;
     }
+    // Without the cipher the file cannot be read at all, whatever it holds: it is left as it is.
+    if (std::string why; !TheEncryptionManager::Available(&why)) {
+        saveBlocked_ = true;
+        eng::Log::Error("SERIALZER: CANNOT READ " + PATH_OF_PLAYER_DATA_XML + ": " + why +
+                        "; playing on with a fresh record that will not be saved in this run");
+        trace("save_unreadable", {{"path", PATH_OF_PLAYER_DATA_XML}, {"reason", why}});
+        return nullptr;
+    }
     std::shared_ptr<ThePlayerData> rec = ThePlayerData::FromSaveFileText(file.data, &lastReadError_);
     if (!rec) return nullptr;
     RememberOnDisk(file.data);

@@ -39,9 +39,15 @@ void TheEncryptionManager::ResetKeyText() {
     gKey.assign(kDefaultKeyText, eng::kAesKeySize);
 }
 
-std::string TheEncryptionManager::EncryptData(std::string_view toEncrypt) {
-    // The key always has 16 bytes, so enciphering cannot fail.
-    return eng::EncryptToBase64(toEncrypt, currentKey()).value;
+std::string TheEncryptionManager::EncryptData(std::string_view toEncrypt, std::string* error) {
+    // The key always has 16 bytes: enciphering fails only without the cipher itself.
+    eng::CipherResult r = eng::EncryptToBase64(toEncrypt, currentKey());
+    if (!r && error) *error = r.error;
+    return std::move(r.value);
+}
+
+bool TheEncryptionManager::Available(std::string* error) {
+    return eng::CipherAvailable(error);
 }
 
 std::optional<std::string> TheEncryptionManager::DecryptData(std::string_view toDecrypt, std::string* error) {

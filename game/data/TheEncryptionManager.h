@@ -19,8 +19,11 @@ class TheEncryptionManager {
     // Back to the default key text.
     static void ResetKeyText();
 
-    // The Base64 cipher text of `toEncrypt`.
-    static std::string EncryptData(std::string_view toEncrypt);
+    // The Base64 cipher text of `toEncrypt`; empty, with the reason in `error`, when the cipher
+    // cannot be had (its library does not load).
+    static std::string EncryptData(std::string_view toEncrypt, std::string* error = nullptr);
     // The plain text, or nothing when the text is not Base64, not whole blocks or badly padded.
     static std::optional<std::string> DecryptData(std::string_view toDecrypt, std::string* error = nullptr);
+    // Whether the cipher can be had; when not, no save file can be read or written, whatever it holds.
+    static bool Available(std::string* error = nullptr);
 };

@@ -17,11 +17,12 @@ struct ProgramRun {
     hhtest::TempDir dir;
     int status = -1;
 
-    int play(const std::string& script) {
+    // `env`: variables set for the program ("NAME='value' ...").
+    int play(const std::string& script, const std::string& env = "") {
         dir.write("play.txt", script);
-        const std::string cmd = std::string("'") + HH_APP_PATH + "' --headless --seed 3 --data-dir '" +
-                                dir.path() + "/data' --input '" + dir.path() + "/play.txt' --trace '" +
-                                dir.path() + "/trace.jsonl' >'" + dir.path() + "/out.txt' 2>&1";
+        const std::string cmd = env + " '" + HH_APP_PATH + "' --headless --seed 3 --data-dir '" + dir.path() +
+                                "/data' --input '" + dir.path() + "/play.txt' --trace '" + dir.path() +
+                                "/trace.jsonl' >'" + dir.path() + "/out.txt' 2>&1";
         const int rc = std::system(cmd.c_str());
         status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
         return status;
@@ -130,6 +131,35 @@ TEST(Program, TheFilesAreWholeWhenTheProgramHasEnded) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), '\n');
     EXPECT_NE(log.find("Rewarded ad loaded"), std::string::npos) << log;
+}
+
+// The cipher's library is loaded when the save is first read or written. Where it cannot be (here a
+// broken file stands in its place), no save can be read or written: the player's file is left as it
+// is, not put aside as damaged, and no empty file takes a save's place.
+TEST(Program, WithoutItsCipherLibraryTheSaveIsLeftAsItIs) {
+    ProgramRun r;
+    r.dir.write("broken/libcrypto.so.3", "");
+    const std::string broken = "LD_LIBRARY_PATH='" + r.dir.path() + "/broken'";
+    const std::string saveFile = "data/Resources/VLMR2/Data/PlayerData.xml";
+
+    // A first start: the save at the end fails, and says so.
+    ASSERT_EQ(r.play("frames 3\n", broken), 0) << r.dir.read("out.txt");
+    EXPECT_FALSE(std::filesystem::exists(r.dir.path() + "/" + saveFile));
+    ASSERT_FALSE(r.events("save_failed").empty());
+    EXPECT_NE(r.events("save_failed").back().find("cipher library"), std::string::npos);
+    EXPECT_TRUE(r.events("save").empty());
+
+    // A player's save, then a start without the library: the file stays, byte for byte.
+    ASSERT_EQ(r.play("frames 3\n"), 0) << r.dir.read("out.txt");
+    const std::string saved = r.dir.read(saveFile);
+    ASSERT_NE(r.save(), nullptr);
+    ASSERT_EQ(r.play("frames 3\n", broken), 0) << r.dir.read("out.txt");
+    EXPECT_EQ(r.dir.read(saveFile), saved);
+    EXPECT_FALSE(std::filesystem::exists(r.dir.path() + "/" + saveFile + ".unreadable"));
+    ASSERT_EQ(r.events("save_unreadable").size(), 1u);
+    EXPECT_NE(r.events("save_unreadable")[0].find("cipher library"), std::string::npos);
+    EXPECT_TRUE(r.events("save").empty());
+    EXPECT_TRUE(r.events("save_failed").empty());
 }
 
 }  // namespace
