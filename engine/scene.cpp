@@ -148,8 +148,14 @@ std::shared_ptr<SceneDocument> Engine::prefabDocument(const std::string& name) {
     // A prefab is named, not a path: folders below content/prefabs ("room/Drawer"), nothing outside.
     if (!validPrefabName(name)) return nullptr;
     const std::string file = cfg_.contentDir + "/prefabs/" + name + ".json";
-    if (!std::filesystem::exists(file)) return nullptr;
-    auto doc = SceneDocument::read(file, "content/prefabs/" + name + ".json");
+    std::shared_ptr<SceneDocument> doc;
+    try {
+        doc = SceneDocument::read(file, "content/prefabs/" + name + ".json");
+    } catch (const ContentError&) {
+        // Whether the file is there is asked only when it could not be read: no prefab by that name.
+        if (!std::filesystem::exists(file)) return nullptr;
+        throw;
+    }
     prefabDocs_[name] = doc;  // content does not change during a run: parse each prefab once
     return doc;
 }
