@@ -32,8 +32,9 @@ struct Reader {
     [[noreturn]] void fail(const std::string& path, const std::string& msg) const {
         throw ContentError(display + ": " + path + ": " + msg);
     }
-    // The value at `key`, looked up once (no key string is made for it), or null.
-    static const json* member(const json& o, const char* key) {
+    // The value at `key`, looked up once (no key string is made for it, nor its length measured at
+    // each step of the search), or null.
+    static const json* member(const json& o, std::string_view key) {
         const auto it = o.find(key);
         return it == o.end() ? nullptr : &*it;
     }

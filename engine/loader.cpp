@@ -1,6 +1,7 @@
 #include "engine/loader.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -240,7 +241,7 @@ class Origins {
     std::vector<std::string> files_;
     std::vector<std::string> instances_;
     uint32_t fileNow_ = 0;
-    std::vector<Note> notes_;
+    std::deque<Note> notes_;                     // a scene's thousands of notes are never moved as it grows
     mutable std::vector<uint32_t> byComponent_;  // notes_ by component, then in the order noted
     mutable bool indexed_ = false;
 };
