@@ -283,7 +283,7 @@ void Engine::rebuildUpdateList() {
         o->hierarchyEpoch_ = hierarchyEpoch_;
         for (auto& c : o->components_)
             if (c->frameHooks_) {
-                updateList_.push_back(c.get());
+                updateList_.push_back({c.get(), o});
                 if (!c->started_) startList_.push_back(c.get());
             }
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
@@ -327,7 +327,7 @@ void Engine::tick() {
         Walk(const Walk&) = delete;
         Walk& operator=(const Walk&) = delete;
     } walk(*this);
-    Component* const* const updates = updateList_.data();
+    const UpdateEntry* const updates = updateList_.data();
     const size_t updateCount = updateList_.size();
     if (!startList_.empty()) {
         // Start hooks may change the hierarchy (and so the lists): walk a copy.
@@ -343,12 +343,14 @@ void Engine::tick() {
     routePointer();
     {
         // A large scene's components and objects are far past the caches by the next frame: each
-        // one is asked for a few components ahead, its object a little later (its address is in
-        // the component), so the walk does not wait on memory at every step.
+        // one and its object are asked for a few components ahead (the list holds both), so the
+        // walk does not wait on memory at every step.
         for (size_t i = 0; i < updateCount; ++i) {
-            if (i + 16 < updateCount) __builtin_prefetch(updates[i + 16]);
-            if (i + 8 < updateCount) __builtin_prefetch(updates[i + 8]->owner_, 1);
-            Component* c = updates[i];
+            if (i + 16 < updateCount) {
+                __builtin_prefetch(updates[i + 16].component);
+                __builtin_prefetch(updates[i + 16].object, 1);
+            }
+            Component* c = updates[i].component;
             if (c->started_ && c->alive() && c->isActiveAndEnabled()) c->Update();
         }
     }

@@ -327,9 +327,15 @@ class Engine {
     // With their life tokens: one may be freed with an ancestor before its own turn comes.
     std::vector<std::pair<GameObject*, LifeToken>> destroyQueue_;
     std::vector<std::pair<Component*, LifeToken>> componentDestroyQueue_;
-    std::vector<Component*> updateList_;
+    // Each component to update with its object: the walk asks for both some steps ahead straight
+    // from the list, instead of waiting for the component to come in to learn where its object is.
+    struct UpdateEntry {
+        Component* component;
+        GameObject* object;
+    };
+    std::vector<UpdateEntry> updateList_;
     // The list a frame's update walk goes over, moved here when the list is rebuilt under it.
-    std::vector<Component*> updateWalked_;
+    std::vector<UpdateEntry> updateWalked_;
     bool walkingUpdates_ = false;
     bool walkedListMoved_ = false;
     // The members of the update list whose Start has not run, in its order: once a scene has
@@ -362,6 +368,7 @@ class Engine {
     // straight into its place in drawing order.
     struct SpriteSlot {
         SpriteRenderer* renderer;
+        GameObject* object;  // the renderer's, to ask for ahead without reading the renderer first
         uint32_t place;
         int layer, order;
     };

@@ -350,8 +350,8 @@ void Engine::sortDrawOrder() {
     spritesByHierarchy_.reserve(byHierarchy.size());
     for (uint32_t at : byHierarchy) {
         const DrawItem& item = drawOrder_[at];
-        spritesByHierarchy_.push_back(
-            {static_cast<SpriteRenderer*>(item.renderer), at, item.layer, item.order});
+        spritesByHierarchy_.push_back({static_cast<SpriteRenderer*>(item.renderer),
+                                       item.renderer->gameObject(), at, item.layer, item.order});
     }
 }
 
@@ -452,15 +452,15 @@ void Engine::buildDrawList(DrawList& out) {
                 SpriteSlot* const slots = spritesByHierarchy_.data();
                 const size_t count = spritesByHierarchy_.size();
                 for (size_t i = 0; i < count; ++i) {
-                    // Asked for ahead, as the update walk does: a renderer's two lines and the
-                    // sprite's place, then its object once the renderer has come in.
+                    // Asked for ahead, as the update walk does: a renderer's two lines, its
+                    // object and the sprite's place.
                     if (i + 12 < count) {
                         const char* ahead = reinterpret_cast<const char*>(slots[i + 12].renderer);
                         __builtin_prefetch(ahead);
                         __builtin_prefetch(ahead + 64);
                         __builtin_prefetch(base + slots[i + 12].place, 1);
                     }
-                    if (i + 6 < count) __builtin_prefetch(slots[i + 6].renderer->gameObject());
+                    if (i + 12 < count) __builtin_prefetch(slots[i + 12].object);
                     SpriteSlot& slot = slots[i];
                     SpriteRenderer& r = *slot.renderer;
                     if (readKeys && (r.sortingLayer != slot.layer || r.sortingOrder != slot.order)) {
