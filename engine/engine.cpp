@@ -346,9 +346,9 @@ void Engine::tick() {
         // one and its object are asked for a few components ahead (the list holds both), so the
         // walk does not wait on memory at every step.
         for (size_t i = 0; i < updateCount; ++i) {
-            if (i + 16 < updateCount) {
-                __builtin_prefetch(updates[i + 16].component);
-                __builtin_prefetch(updates[i + 16].object, 1);
+            if (i + 48 < updateCount) {
+                __builtin_prefetch(updates[i + 48].component);
+                __builtin_prefetch(updates[i + 48].object, 1);
             }
             Component* c = updates[i].component;
             if (c->started_ && c->alive() && c->isActiveAndEnabled()) c->Update();

@@ -454,13 +454,13 @@ void Engine::buildDrawList(DrawList& out) {
                 for (size_t i = 0; i < count; ++i) {
                     // Asked for ahead, as the update walk does: a renderer's two lines, its
                     // object and the sprite's place.
-                    if (i + 12 < count) {
-                        const char* ahead = reinterpret_cast<const char*>(slots[i + 12].renderer);
+                    if (i + 36 < count) {
+                        const char* ahead = reinterpret_cast<const char*>(slots[i + 36].renderer);
                         __builtin_prefetch(ahead);
                         __builtin_prefetch(ahead + 64);
-                        __builtin_prefetch(base + slots[i + 12].place, 1);
+                        __builtin_prefetch(base + slots[i + 36].place, 1);
                     }
-                    if (i + 12 < count) __builtin_prefetch(slots[i + 12].object);
+                    if (i + 36 < count) __builtin_prefetch(slots[i + 36].object);
                     SpriteSlot& slot = slots[i];
                     SpriteRenderer& r = *slot.renderer;
                     if (readKeys && (r.sortingLayer != slot.layer || r.sortingOrder != slot.order)) {
