@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -246,6 +247,31 @@ class Origins {
     mutable bool indexed_ = false;
 };
 
+// The JSON path of a field, written out only when something needs it (a message, a reference
+// resolved later, a value nested inside): most fields read fine and never do.
+class FieldPath {
+  public:
+    FieldPath(const std::string& base, std::string_view key) : base_(base), key_(key) {}
+    FieldPath(const std::string& base, size_t index) : base_(base), index_(index) {}
+    FieldPath(const FieldPath&) = delete;
+    FieldPath& operator=(const FieldPath&) = delete;
+    const std::string& str() const {
+        if (!written_) {
+            text_ = base_ + "/" + (index_ == kNoIndex ? std::string(key_) : std::to_string(index_));
+            written_ = true;
+        }
+        return text_;
+    }
+
+  private:
+    static constexpr size_t kNoIndex = ~size_t{0};
+    const std::string& base_;
+    std::string_view key_;
+    size_t index_ = kNoIndex;
+    mutable std::string text_;
+    mutable bool written_ = false;
+};
+
 class Builder {
   public:
     Builder(Engine& e, std::string file) : eng_(e), file_(std::move(file)) {}
@@ -256,6 +282,7 @@ class Builder {
     [[noreturn]] void fail(const std::string& jpath, const std::string& msg) const {
         throw ContentError(file_ + ": " + (jpath.empty() ? "/" : jpath) + ": " + msg);
     }
+    [[noreturn]] void fail(const FieldPath& jpath, const std::string& msg) const { fail(jpath.str(), msg); }
 
     std::unique_ptr<GameObject> buildObject(const json& j, const std::string& jpath, GameObject* docRoot) {
         if (!j.is_object()) fail(jpath, std::string("expected an object, got ") + jsonKind(j));
@@ -415,7 +442,7 @@ class Builder {
             if (!it->is_object())
                 fail(kp, std::string("expected an object of fields of ") + cls + ", got " + jsonKind(*it));
             for (auto f = it->begin(); f != it->end(); ++f) {
-                const std::string fp = kp + "/" + f.key();
+                const FieldPath fp(kp, f.key());
                 if (f.key() == "enabled") {
                     if (!f->is_boolean()) fail(fp, "expected a boolean");
                     c->setEnabled(f->get<bool>());
@@ -458,8 +485,8 @@ class Builder {
         return root;
     }
 
-    void readField(Component& c, const FieldInfo& f, const json& v, const std::string& jpath,
-                   GameObject* owner, GameObject* docRoot) {
+    void readField(Component& c, const FieldInfo& f, const json& v, const FieldPath& jpath, GameObject* owner,
+                   GameObject* docRoot) {
         curComp_ = &c;
         curField_ = f.name;
         readValue(*f.type, f.access(&c), v, jpath, owner, docRoot);
@@ -495,7 +522,7 @@ class Builder {
             }
             const FieldInfo* f = info->findField(key);
             if (!f) fail(jpath + "/" + key, "unknown field '" + key + "' of " + type);
-            readField(*c, *f, *it, jpath + "/" + key, &o, docRoot);
+            readField(*c, *f, *it, FieldPath(jpath, key), &o, docRoot);
         }
         for (const FieldInfo& f : info->fields)
             if ((f.flags & Required) && !j.contains(f.name))
@@ -512,19 +539,21 @@ class Builder {
             if (allowTypeKey && it.key() == "type") continue;
             const FieldInfo* f = info.findField(it.key());
             if (!f) fail(jpath + "/" + it.key(), "unknown field '" + it.key() + "' of " + info.name);
-            readValue(*f->type, f->access(rec), *it, jpath + "/" + it.key(), owner, docRoot);
+            readValue(*f->type, f->access(rec), *it, FieldPath(jpath, it.key()), owner, docRoot);
         }
         for (const FieldInfo& f : info.fields)
             if ((f.flags & Required) && !j.contains(f.name))
                 fail(jpath, "missing required field '" + f.name + "' of " + info.name);
     }
 
-    float readFloat(const json& v, const std::string& jpath) {
+    template <class Path>
+    float readFloat(const json& v, const Path& jpath) {
         if (!v.is_number()) fail(jpath, std::string("expected a number, got ") + jsonKind(v));
         return v.get<float>();
     }
 
-    Vec2 readVec2(const json& v, const std::string& jpath) {
+    template <class Path>
+    Vec2 readVec2(const json& v, const Path& jpath) {
         if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
             return {v[0].get<float>(), v[1].get<float>()};
         if (v.is_object() && v.size() == 2 && v.contains("x") && v.contains("y") && v["x"].is_number() &&
@@ -533,7 +562,8 @@ class Builder {
         fail(jpath, std::string("expected a vector [x, y], got ") + jsonKind(v));
     }
 
-    Color readColor(const json& v, const std::string& jpath) {
+    template <class Path>
+    Color readColor(const json& v, const Path& jpath) {
         Color hex;
         if (v.is_string() && parseHexColor(v.get<std::string>(), hex)) return hex;
         if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
@@ -552,7 +582,7 @@ class Builder {
                         jsonKind(v));
     }
 
-    void readValue(const TypeDesc& t, void* field, const json& v, const std::string& jpath, GameObject* owner,
+    void readValue(const TypeDesc& t, void* field, const json& v, const FieldPath& jpath, GameObject* owner,
                    GameObject* docRoot) {
         switch (t.kind) {
             case TypeDesc::Bool:
@@ -623,7 +653,7 @@ class Builder {
                     return;
                 }
                 if (!owner) fail(jpath, "a record cannot refer to a scene object");
-                refs_.push_back({owner, docRoot, file_, jpath, path, &t, field, curComp_, curField_});
+                refs_.push_back({owner, docRoot, file_, jpath.str(), path, &t, field, curComp_, curField_});
                 return;
             }
             case TypeDesc::SpriteRef: {
@@ -656,7 +686,7 @@ class Builder {
             case TypeDesc::Record: {
                 const RecordInfo* ri = t.record ? t.record() : nullptr;
                 if (!ri) fail(jpath, "record type is not registered");
-                readRecordFields(*ri, field, v, jpath, owner, docRoot, false);
+                readRecordFields(*ri, field, v, jpath.str(), owner, docRoot, false);
                 return;
             }
             case TypeDesc::Vector: {
@@ -664,7 +694,7 @@ class Builder {
                 const TypeDesc& et = *t.element();
                 t.resize(field, v.size());
                 for (size_t i = 0; i < v.size(); ++i)
-                    readValue(et, t.at(field, i), v[i], jpath + "/" + std::to_string(i), owner, docRoot);
+                    readValue(et, t.at(field, i), v[i], FieldPath(jpath.str(), i), owner, docRoot);
                 return;
             }
             case TypeDesc::BoolMap: {
@@ -672,7 +702,7 @@ class Builder {
                     fail(jpath, std::string("expected an object of booleans, got ") + jsonKind(v));
                 auto& m = *static_cast<BoolMap*>(field);
                 for (auto it = v.begin(); it != v.end(); ++it) {
-                    if (!it->is_boolean()) fail(jpath + "/" + it.key(), "expected a boolean");
+                    if (!it->is_boolean()) fail(jpath.str() + "/" + it.key(), "expected a boolean");
                     m[it.key()] = it->get<bool>();
                 }
                 return;
@@ -683,7 +713,7 @@ class Builder {
                 auto& calls = *static_cast<std::vector<Call>*>(field);
                 calls.resize(v.size());
                 for (size_t i = 0; i < v.size(); ++i) {
-                    const std::string cp = jpath + "/" + std::to_string(i);
+                    const std::string cp = jpath.str() + "/" + std::to_string(i);
                     const json& c = v[i];
                     if (!c.is_object()) fail(cp, "expected a call {target, component, op, arg}");
                     for (auto it = c.begin(); it != c.end(); ++it)
