@@ -10,6 +10,7 @@
 #include "engine/components.h"
 #include "engine/loader.h"
 #include "engine/persist/atomic_file.h"
+#include "engine/persist/cipher.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
 
@@ -71,6 +72,7 @@ Engine::Engine(EngineConfig cfg, Backend* backend) : cfg_(std::move(cfg)), backe
         try {
             // The drawings are read on helper threads while the records load.
             assets.beginLoad(cfg_.contentDir, cfg_.keepDrawings);
+            warmUpCipher();
             try {
                 loadRecords(cfg_.contentDir, *records_);
             } catch (...) {
@@ -86,6 +88,13 @@ Engine::Engine(EngineConfig cfg, Backend* backend) : cfg_(std::move(cfg)), backe
             throw;
         }
     }
+    warmUpCipher();
+}
+
+void Engine::warmUpCipher() {
+    // Started once the drawings' helper threads are: loading the cipher's library holds the
+    // dynamic linker's lock, which starting a thread waits for.
+    if (cfg_.warmUpCipher && !cipherWarmUp_) cipherWarmUp_ = std::make_unique<CipherWarmUp>();
 }
 
 void Engine::attachBackend(Backend* backend, bool deterministicLoads) {

@@ -30,6 +30,7 @@ class Button;
 class ScrollView;
 class SceneDocument;
 struct Records;
+class CipherWarmUp;
 
 struct EngineConfig {
     std::string contentDir = HH_DEFAULT_CONTENT_DIR;
@@ -44,6 +45,9 @@ struct EngineConfig {
     bool keepDrawings = true;
     std::string tracePath;
     bool logToStderr = false;
+    // Load and set up the save file's cipher on a thread of its own while the content loads: a
+    // game reads its save as its first scene starts (engine/persist/cipher.h).
+    bool warmUpCipher = false;
 };
 
 // A scene being loaded in the background with its activation held back until allowed.
@@ -424,6 +428,8 @@ class Engine {
     bool inFrame_ = false;
     bool shutDown_ = false;
     Engine* previous_ = nullptr;
+    std::unique_ptr<CipherWarmUp> cipherWarmUp_;
+    void warmUpCipher();
 };
 
 template <class T>

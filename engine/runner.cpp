@@ -6,7 +6,6 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -15,7 +14,6 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/loader.h"
-#include "engine/persist/cipher.h"
 #include "engine/persist/folder_lock.h"
 #include "engine/script.h"
 
@@ -141,11 +139,6 @@ int runProgram(const RunOptions& opts, const WindowFactory& window, Teardown tea
         std::fputs(usage().c_str(), stdout);
         return kExitOk;
     }
-    // A game reads its save as the menu starts and writes it as it ends: the cipher's library is
-    // loaded and set up on a thread of its own beside the loading of the content (joined as this
-    // returns, before the program's end). Checking the content needs no cipher.
-    std::optional<CipherWarmUp> cipherWarmUp;
-    if (!opts.checkContent) cipherWarmUp.emplace();
     InputScript script;
     const bool scripted = !opts.inputFile.empty();
     std::string error;
@@ -163,6 +156,9 @@ int runProgram(const RunOptions& opts, const WindowFactory& window, Teardown tea
     cfg.seeded = opts.seeded;
     cfg.offline = opts.offline;
     cfg.tracePath = opts.traceFile;
+    // A game reads its save as the menu starts and writes it as it ends; checking the content
+    // needs no cipher.
+    cfg.warmUpCipher = !opts.checkContent;
 
     // One game per data folder; checking content writes no save, so it may run beside a game.
     FolderLock lock;

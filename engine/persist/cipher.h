@@ -41,10 +41,10 @@ CipherResult DecryptFromBase64(std::string_view text, std::string_view key);
 bool CipherAvailable(std::string* why = nullptr);
 
 // The first use of the cipher loads its library and sets up OpenSSL's providers, a millisecond or
-// two. A program that will soon read a save holds one of these from its start, so that happens on a
-// thread of its own beside the loading of the content rather than when the save file is first read
-// or written; it waits for the thread when it goes, which must be before the program's end tears
-// OpenSSL down. Only the first one in a process starts a thread.
+// two. An engine made for a game holds one of these while it loads its content
+// (EngineConfig::warmUpCipher), so that happens on a thread of its own rather than when the save
+// file is first read; it waits for the thread when it goes, which must be before the program's end
+// tears OpenSSL down. Only the first one in a process starts a thread.
 class CipherWarmUp {
   public:
     CipherWarmUp();
