@@ -565,7 +565,7 @@ class Builder {
     template <class Path>
     Color readColor(const json& v, const Path& jpath) {
         Color hex;
-        if (v.is_string() && parseHexColor(v.get<std::string>(), hex)) return hex;
+        if (v.is_string() && parseHexColor(v.get_ref<const std::string&>(), hex)) return hex;
         if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
             float c[4] = {1, 1, 1, 1};
             bool ok = true;
@@ -614,7 +614,7 @@ class Builder {
             case TypeDesc::Enum: {
                 if (v.is_string()) {
                     for (auto& [n, val] : t.enumValues)
-                        if (n == v.get<std::string>()) {
+                        if (n == v.get_ref<const std::string&>()) {
                             t.setInt(field, val);
                             return;
                         }
@@ -659,7 +659,7 @@ class Builder {
             case TypeDesc::SpriteRef: {
                 if (v.is_null()) return;
                 if (!v.is_string()) fail(jpath, std::string("expected a sprite name, got ") + jsonKind(v));
-                const Sprite* s = eng_.assets.sprite(v.get<std::string>());
+                const Sprite* s = eng_.assets.sprite(v.get_ref<const std::string&>());
                 if (!s) fail(jpath, "no sprite named '" + v.get<std::string>() + "' in content/sprites.json");
                 t.setAsset(field, s);
                 return;
@@ -667,7 +667,7 @@ class Builder {
             case TypeDesc::ClipRef: {
                 if (v.is_null()) return;
                 if (!v.is_string()) fail(jpath, std::string("expected a sound name, got ") + jsonKind(v));
-                const AudioClip* c = eng_.assets.clip(v.get<std::string>());
+                const AudioClip* c = eng_.assets.clip(v.get_ref<const std::string&>());
                 if (!c) fail(jpath, "no sound named '" + v.get<std::string>() + "' in content/sounds.json");
                 t.setAsset(field, c);
                 return;
@@ -675,7 +675,7 @@ class Builder {
             case TypeDesc::RecordRef: {
                 if (v.is_null()) return;
                 if (!v.is_string()) fail(jpath, std::string("expected a record name, got ") + jsonKind(v));
-                const void* r = eng_.records().find(v.get<std::string>(), t.refType);
+                const void* r = eng_.records().find(v.get_ref<const std::string&>(), t.refType);
                 const RecordInfo* ri = t.record ? t.record() : nullptr;
                 if (!r)
                     fail(jpath, "no record named '" + v.get<std::string>() + "' of type " +
