@@ -139,14 +139,16 @@ class QuickJson {
         for (;;) {
             if (p_ == end_) return false;
             const auto c = static_cast<unsigned char>(*p_);
+            // Appended as a pointer and a length: appending an iterator range goes through a
+            // general replace, several times slower for the short runs content is made of.
             if (c == '"') {
-                out.append(run, p_);
+                out.append(run, static_cast<size_t>(p_ - run));
                 ++p_;
                 return true;
             }
             if (c < 0x20) return false;
             if (c == '\\') {
-                out.append(run, p_);
+                out.append(run, static_cast<size_t>(p_ - run));
                 ++p_;
                 if (!escape(out)) return false;
                 run = p_;
