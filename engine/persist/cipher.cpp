@@ -26,8 +26,9 @@ CipherResult done(std::string value) {
     return {true, std::move(value), {}};
 }
 
-// libcrypto is mapped the first time the cipher or Base64 is used, not at the program's start: a
-// run that never reads or writes a save (a first start to the menu, most tests) does without its
+// libcrypto is mapped the first time the cipher or Base64 is used, not by the dynamic linker before
+// main: a game's start loads it on a thread of its own (CipherWarmUp) while the content loads, and a
+// run that never uses it (checking the content, the options' help, most tests) does without its
 // megabytes. Its functions are taken by name, with the types of OpenSSL's own declarations. It stays
 // mapped for the rest of the process, as a linked library would.
 constexpr const char* kCryptoLibrary = "libcrypto.so." OPENSSL_MSTR(OPENSSL_VERSION_MAJOR);
