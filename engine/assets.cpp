@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -275,28 +276,51 @@ std::string svgBandAtSize(const std::string& prepared, int width, int height, in
 // The SVG drawings of the sprite definitions, read and checked whole on helper threads while the
 // loader goes on: reading and parsing a few hundred files is most of a start-up otherwise.
 struct Assets::DrawingReads {
-    // A helper reads only its job: the sprite is given what was read once every helper is done
-    // (apply), and only when nothing failed, since a definition refused later in sprites.json is
-    // no sprite at all.
+    // The helpers start as soon as sprites.json is parsed, on every definition that names an svg
+    // shape and a file, while the loader checks the definitions one by one. A job counts only once
+    // the loader has taken it, at the point of its definition where the drawing was always queued:
+    // a drawing of a definition after a refused one is never reported, as when each was read in its
+    // turn. A helper reads only its job's file and writes only what it found; the sprite is given
+    // it once every helper is done (apply), and only when nothing failed.
     struct Job {
+        std::string name;  // the definition's name
+        std::string file;  // the drawing, below the content folder
+        // Set by the loader when it takes the job.
+        bool taken = false;
         Sprite* sprite = nullptr;
-        std::string file;    // the drawing, below the content folder
         bool sized = false;  // the definition names its own size
         std::string path;    // the definition's JSON path
-        std::string error;   // what is wrong with its file, once read
+        // Set by the reader.
+        std::string error;  // what is wrong with its file
         Vec2 design;
         std::shared_ptr<const std::string> text;  // when kept
     };
     std::string dir;
     bool keep = true;
-    std::vector<Job> jobs;  // in the order of sprites.json
+    std::vector<Job> jobs;  // in the order of sprites.json; none added once the helpers start
+    size_t takenCount = 0;  // jobs[0, takenCount) are taken
     std::atomic<size_t> next{0};
+    std::atomic<size_t> limit{0};  // jobs from here on are not read
     std::vector<std::thread> helpers;
 
     ~DrawingReads() {
-        next = jobs.size();  // whatever is left is not wanted any more
+        limit = 0;  // whatever is left is not wanted any more
         finish();
     }
+
+    // The job of the definition `name`, the next in sprites.json order to be queued.
+    Job& take(const std::string& name, Sprite* sprite, bool sized, const std::string& path) {
+        Job& job = jobs.at(takenCount);
+        if (job.name != name) throw std::logic_error("sprites.json: drawing jobs out of order at " + path);
+        ++takenCount;
+        job.taken = true;
+        job.sprite = sprite;
+        job.sized = sized;
+        job.path = path;
+        return job;
+    }
+    // The definitions checked so far end here: nothing past the jobs taken is read.
+    void stopAtTaken() { limit = std::min(limit.load(), takenCount); }
 
     void read(Job& job, pugi::xml_document& doc) const {
         std::string file;
@@ -319,13 +343,19 @@ struct Assets::DrawingReads {
             job.error = job.file + ": " + error;
             return;
         }
+    }
+
+    // What is wrong with a taken job's drawing, once read; empty when nothing is.
+    static std::string errorOf(const Job& job) {
         // A size of the definition's own was checked with the definition.
-        if (!job.sized && (job.design.x > 8192 || job.design.y > 8192))
-            job.error = job.file + ": larger than 8192 pixels";
+        if (job.error.empty() && !job.sized && (job.design.x > 8192 || job.design.y > 8192))
+            return job.file + ": larger than 8192 pixels";
+        return job.error;
     }
 
     void apply() {
         for (Job& job : jobs) {
+            if (!job.taken) continue;
             if (!job.sized) job.sprite->size = job.design;
             job.sprite->svg = std::move(job.text);
         }
@@ -333,10 +363,11 @@ struct Assets::DrawingReads {
 
     void work() {
         pugi::xml_document doc;
-        for (size_t i = next++; i < jobs.size(); i = next++) read(jobs[i], doc);
+        for (size_t i = next++; i < limit.load(); i = next++) read(jobs[i], doc);
     }
 
     void start() {
+        limit = jobs.size();
         // A few helpers beside the loader; too few drawings are not worth a thread.
         constexpr size_t kMaxHelpers = 3, kDrawingsPerHelper = 24;
         const unsigned cores = std::thread::hardware_concurrency();
@@ -360,8 +391,9 @@ struct Assets::DrawingReads {
     }
     void throwFirstError() const {
         for (const Job& job : jobs)
-            if (!job.error.empty())
-                throw ContentError("content/sprites.json: " + job.path + "/file: " + job.error);
+            if (job.taken)
+                if (const std::string error = errorOf(job); !error.empty())
+                    throw ContentError("content/sprites.json: " + job.path + "/file: " + error);
     }
 };
 
@@ -394,16 +426,17 @@ void Assets::beginLoad(const std::string& contentDir, bool keepDrawings) {
     // each was read in its turn.
     auto firstDrawingError = [this] {
         const std::unique_ptr<DrawingReads> reads = std::move(reading_);
+        reads->stopAtTaken();
         reads->finish();
         reads->throwFirstError();
     };
     try {
-        loadSprites();
+        loadSprites();  // starts the helpers
     } catch (const ContentError&) {
         firstDrawingError();
         throw;
     }
-    reading_->start();
+    reading_->stopAtTaken();  // every definition is checked: a job not taken is no drawing
     try {
         loadSounds();
     } catch (const ContentError&) {
@@ -420,6 +453,19 @@ void Assets::loadSprites() {
         Reader r{"content/sprites.json"};
         const json j = readContentJson(spritesFile, r.display);
         if (!j.is_object()) r.fail("/", "expected an object of sprite definitions");
+        // The drawings an svg definition names are read beside the checks of the definitions.
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "comment" || !it->is_object()) continue;
+            const json* shape = Reader::member(*it, "shape");
+            const json* file = Reader::member(*it, "file");
+            if (shape && shape->is_string() && shape->get_ref<const std::string&>() == "svg" && file &&
+                file->is_string() && !file->get_ref<const std::string&>().empty()) {
+                DrawingReads::Job& job = reading_->jobs.emplace_back();
+                job.name = it.key();
+                job.file = file->get<std::string>();
+            }
+        }
+        reading_->start();
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string path = "/" + it.key();
             const json& d = *it;
@@ -468,7 +514,7 @@ void Assets::loadSprites() {
                 // Read at load (DrawingReads), so a missing or broken drawing stops the game at
                 // start-up with its name, and a headless run knows every size without rasterising.
                 if (s->file.empty()) r.fail(path, "an svg sprite needs 'file'");
-                reading_->jobs.push_back({s.get(), s->file, d.contains("size"), path, {}, {}, {}});
+                reading_->take(it.key(), s.get(), d.contains("size"), path);
                 s->detail = r.num(d, "detail", 1, path);
                 if (!(s->detail >= 0.1f && s->detail <= 1)) r.fail(path + "/detail", "between 0.1 and 1");
             }
