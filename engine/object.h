@@ -55,28 +55,35 @@ class Ref {
 // Everything the engine hands out by Ref: objects and components.
 class Object {
   public:
-    Object() : life_(std::make_shared<bool>(true)) {}
-    Object(const Object&) : life_(std::make_shared<bool>(true)) {}
+    Object() = default;
+    Object(const Object&) {}  // a copy is a new object, with a life of its own
     // An object keeps its own life token whatever it is assigned from, so there is nothing to copy.
     Object& operator=(const Object&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
-    virtual ~Object() { *life_ = false; }
+    virtual ~Object() {
+        if (life_) *life_ = false;
+    }
     // Objects and components come from pools of their size, so the ones made together (a scene
     // loaded object by object) lie together in memory, and a frame's walk over thousands of them
     // reads memory in order instead of all over the heap.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
-    const LifeToken& lifeToken() const { return life_; }
+    // Made the first time it is asked for: most objects of a scene are never held by a Ref, and a
+    // scene of thousands would otherwise make and free a token on the heap for each of them.
+    const LifeToken& lifeToken() const {
+        if (!life_) life_ = std::make_shared<bool>(alive_);
+        return life_;
+    }
     // The same as the token, kept beside the object: the frame asks every component each frame.
     bool alive() const { return alive_; }
 
   protected:
     void markDead() {
-        *life_ = false;
+        if (life_) *life_ = false;
         alive_ = false;
     }
 
   private:
-    LifeToken life_;
+    mutable LifeToken life_;
     bool alive_ = true;
 };
 
