@@ -123,15 +123,48 @@ void GameObject::SetActive(bool on) {
     engine_->markHierarchyDirty();
 }
 
+namespace {
+
+// A copy of a short list, taken before hooks that may change the list run: kept on the stack when
+// it is short, as nearly every object's components and children are, so activating a scene of
+// thousands of objects makes no heap copy for each of them.
+template <class T, size_t N>
+class ListCopy {
+  public:
+    template <class List, class Get>
+    ListCopy(const List& list, Get get) : size_(list.size()) {
+        data_ = inline_;
+        if (size_ > N) {
+            heap_.reserve(size_);
+            for (const auto& item : list) heap_.push_back(get(item));
+            data_ = heap_.data();
+        } else {
+            size_t i = 0;
+            for (const auto& item : list) inline_[i++] = get(item);
+        }
+    }
+    ListCopy(const ListCopy&) = delete;
+    ListCopy& operator=(const ListCopy&) = delete;
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+
+  private:
+    T inline_[N];
+    std::vector<T> heap_;
+    T* data_;
+    size_t size_;
+};
+
+}  // namespace
+
 void GameObject::refreshActive(bool parentActive, bool runHooks) {
     const bool now = parentActive && activeSelf_ && !pendingDestroy_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     if (runHooks) {
         // Hooks may change the hierarchy: walk copies and test again before every call.
-        std::vector<Component*> comps;
-        comps.reserve(components_.size());
-        for (auto& c : components_) comps.push_back(c.get());
+        ListCopy<Component*, 8> comps(components_,
+                                      [](const std::unique_ptr<Component>& c) { return c.get(); });
         for (Component* c : comps) {
             if (c->destroying_) continue;
             if (now) {
@@ -151,7 +184,7 @@ void GameObject::refreshActive(bool parentActive, bool runHooks) {
             }
         }
     }
-    std::vector<GameObject*> kids = children_;
+    ListCopy<GameObject*, 8> kids(children_, [](GameObject* k) { return k; });
     for (GameObject* k : kids)
         if (k->parent_ == this) k->refreshActive(activeInHierarchy_, runHooks);
 }
