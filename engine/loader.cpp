@@ -216,10 +216,10 @@ class Origins {
     void noteTree(const GameObject& o, const GameObject& root, uint32_t file, uint32_t instance) {
         const auto& cs = o.components();
         for (size_t i = 0; i < cs.size(); ++i) {
-            const std::type_info& type = typeid(*cs[i]);
+            const std::type_index type = classOf(*cs[i]);
             int same = 0, before = 0;
             for (size_t k = 0; k < cs.size(); ++k)
-                if (typeid(*cs[k]) == type) {
+                if (classOf(*cs[k]) == type) {
                     ++same;
                     if (k < i) ++before;
                 }
@@ -395,7 +395,7 @@ class Builder {
             // The classes the prefab gave the object, before any is added here.
             std::set<std::type_index> given;
             if (fromPrefab)
-                for (auto& c : o.components()) given.insert(typeid(*c));
+                for (auto& c : o.components()) given.insert(classOf(*c));
             if (!cs.is_array()) fail(jpath + "/components", "expected a list of components");
             for (size_t i = 0; i < cs.size(); ++i)
                 readComponent(o, cs[i], jpath + "/components/" + std::to_string(i), docRoot,
@@ -429,7 +429,7 @@ class Builder {
             if (!info) fail(kp, "unknown component class '" + cls + "'");
             std::vector<Component*> found;
             for (auto& c : o.components())
-                if (std::type_index(typeid(*c)) == info->type) found.push_back(c.get());
+                if (classOf(*c) == info->type) found.push_back(c.get());
             if (found.empty()) fail(kp, "the prefab's object '" + o.name + "' has no " + cls);
             if (index < 0 && found.size() > 1)
                 fail(kp, "the prefab's object '" + o.name + "' has " + std::to_string(found.size()) + " " +
@@ -812,7 +812,7 @@ class Builder {
             if (!info) fail(d.jpath + "/component", "unknown component class '" + cls + "'");
             Component* comp = nullptr;
             for (auto& k : target->components())
-                if (std::type_index(typeid(*k)) == info->type) {
+                if (classOf(*k) == info->type) {
                     comp = k.get();
                     break;
                 }
@@ -943,12 +943,12 @@ class CheckRun final : public Checks {
             stack.pop_back();
             for (auto& c : o->components()) {
                 order_.push_back(c.get());
-                byType_[typeid(*c)].push_back(c.get());
+                byType_[classOf(*c)].push_back(c.get());
             }
             for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
         }
         for (const Component* c : order_) {
-            const ClassInfo* info = Registry::get().byType(typeid(*c));
+            const ClassInfo* info = Registry::get().byType(classOf(*c));
             if (!info) continue;
             self_ = c;
             for (auto& check : info->checks) check(*c, *this);

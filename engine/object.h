@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/math.h"
@@ -86,6 +88,12 @@ class Object {
     mutable LifeToken life_;
     bool alive_ = true;
 };
+
+// The class an object or component was made as. Taken through a reference, so nothing is worked
+// out inside typeid (typeid(*ptr) on a smart pointer would call its operator* there).
+inline std::type_index classOf(const Object& o) {
+    return typeid(o);
+}
 
 struct Transform2D {
     Vec2 localPosition;

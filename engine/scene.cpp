@@ -198,7 +198,7 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src,
     map[&src] = dst.get();
     for (auto& c : src.components_) {
         if (c->destroying_) continue;
-        const ClassInfo* info = Registry::get().byType(typeid(*c));
+        const ClassInfo* info = Registry::get().byType(classOf(*c));
         if (!info) {
             logError("Instantiate: a component of " + src.name +
                      " has no registered class and is not copied");
@@ -245,7 +245,7 @@ void remapValue(const TypeDesc& t, void* field, const CloneMap& map) {
                     auto it = map.find(tc->gameObject());
                     if (it != map.end()) {
                         for (auto& k : it->second->components())
-                            if (typeid(*k) == typeid(*tc)) {
+                            if (classOf(*k) == classOf(*tc)) {
                                 c.target = k.get();
                                 break;
                             }
@@ -267,7 +267,7 @@ void remapValue(const TypeDesc& t, void* field, const CloneMap& map) {
 void Engine::remapClone(const CloneMap& map) {
     for (auto& [from, to] : map) {
         for (auto& c : to->components_) {
-            const ClassInfo* info = Registry::get().byType(typeid(*c));
+            const ClassInfo* info = Registry::get().byType(classOf(*c));
             if (!info) continue;
             for (const FieldInfo& f : info->fields) remapValue(*f.type, f.access(c.get()), map);
         }

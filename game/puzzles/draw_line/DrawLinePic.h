@@ -13,6 +13,7 @@ class DrawLinePic : public Item {
     eng::Ref<eng::GameObject> objComplete;
 
     bool isFinishPuzzle() const;
+    using Item::Unlock;  // the opener's unlock, which the picture leaves as every item has it
     void Unlock(bool done);
     void TouchMe() override;
 
