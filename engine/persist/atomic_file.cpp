@@ -223,8 +223,9 @@ FileReadResult ReadFileLimited(const std::string& path, size_t maxBytes) {
         ::close(fd);
         return r;
     }
-    // One byte more than the file holds, so that the read that finds its end needs no larger buffer.
-    std::string data(static_cast<size_t>(st.st_size) + 1, '\0');
+    // One byte more than the file holds: a file that grew since fstat fills it, and is read on.
+    const auto size = static_cast<size_t>(st.st_size);
+    std::string data(size + 1, '\0');
     size_t have = 0;
     for (;;) {
         if (have == data.size()) {
@@ -241,6 +242,9 @@ FileReadResult ReadFileLimited(const std::string& path, size_t maxBytes) {
         }
         if (n == 0) break;
         have += static_cast<size_t>(n);
+        // As long as fstat said: the file is whole, and no read is spent to find its end (one per
+        // file, hundreds at a start). A file that turned out longer is read on to its end.
+        if (have == size) break;
     }
     ::close(fd);
     data.resize(have);

@@ -157,6 +157,14 @@ TEST_F(AtomicFileTest, ReadsWithinTheLimitAndTellsMissingFromUnreadable) {
             EXPECT_FALSE(r.error.empty()) << c.name;
         }
     }
+
+    // A file longer than its size says (the kernel's own files give a size of 0) is read to its
+    // end, and still only within the limit.
+    const eng::FileReadResult whole = eng::ReadFileLimited("/proc/self/status", 1u << 20);
+    ASSERT_EQ(whole.status, eng::FileReadResult::Ok) << whole.error;
+    EXPECT_NE(whole.data.find("\nPid:"), std::string::npos);
+    EXPECT_EQ(whole.data.back(), '\n');
+    EXPECT_EQ(eng::ReadFileLimited("/proc/self/status", 16).status, eng::FileReadResult::TooLarge);
 }
 
 }  // namespace
