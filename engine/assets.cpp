@@ -416,7 +416,8 @@ void Assets::finishLoad() {
     reads->apply();
 }
 
-void Assets::beginLoad(const std::string& contentDir, bool keepDrawings) {
+void Assets::beginLoad(const std::string& contentDir, bool keepDrawings,
+                       const std::function<void()>& helpersStarted) {
     finishLoad();
     dir_ = contentDir;
     reading_ = std::make_unique<DrawingReads>();
@@ -431,7 +432,7 @@ void Assets::beginLoad(const std::string& contentDir, bool keepDrawings) {
         reads->throwFirstError();
     };
     try {
-        loadSprites();  // starts the helpers
+        loadSprites(helpersStarted);  // starts the helpers
     } catch (const ContentError&) {
         firstDrawingError();
         throw;
@@ -445,7 +446,7 @@ void Assets::beginLoad(const std::string& contentDir, bool keepDrawings) {
     }
 }
 
-void Assets::loadSprites() {
+void Assets::loadSprites(const std::function<void()>& helpersStarted) {
     const std::string& contentDir = dir_;
     namespace fs = std::filesystem;
     const std::string spritesFile = contentDir + "/sprites.json";
@@ -466,6 +467,7 @@ void Assets::loadSprites() {
             }
         }
         reading_->start();
+        if (helpersStarted) helpersStarted();
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string path = "/" + it.key();
             const json& d = *it;

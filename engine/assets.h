@@ -2,6 +2,7 @@
 // Sprite and sound definitions from the content folder. Sprites are shapes or text that a backend
 // draws into a texture once, PNG files, or SVG drawings rasterised at the size shown; clips are synthesized
 // tones, noises and envelopes (or WAV files made for this game).
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -98,7 +99,10 @@ class Assets {
     // The same in two steps: the drawings are read on helper threads while the caller does other
     // work, and finishLoad waits for them and throws the error load would have thrown, if any. In
     // between, sprites and clips may be looked up, but no sprite's size or drawing read.
-    void beginLoad(const std::string& contentDir, bool keepDrawings = true);
+    // `helpersStarted` runs once the helper threads are started, while the definitions are still
+    // to be checked: the place for work of another thread that must not hold up their start.
+    void beginLoad(const std::string& contentDir, bool keepDrawings = true,
+                   const std::function<void()>& helpersStarted = {});
     void finishLoad();
     const Sprite* sprite(const std::string& name) const;
     const AudioClip* clip(const std::string& name) const;
@@ -110,7 +114,7 @@ class Assets {
 
   private:
     struct DrawingReads;
-    void loadSprites();
+    void loadSprites(const std::function<void()>& helpersStarted);
     void loadSounds();
 
     std::string dir_;

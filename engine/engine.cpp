@@ -70,9 +70,10 @@ Engine::Engine(EngineConfig cfg, Backend* backend) : cfg_(std::move(cfg)), backe
         logError("cannot write the trace file " + cfg_.tracePath);
     if (!cfg_.contentDir.empty() && std::filesystem::is_directory(cfg_.contentDir)) {
         try {
-            // The drawings are read on helper threads while the records load.
-            assets.beginLoad(cfg_.contentDir, cfg_.keepDrawings);
-            warmUpCipher();
+            // The drawings are read on helper threads while the records load, and the cipher is
+            // loaded beside them as soon as they run.
+            assets.beginLoad(cfg_.contentDir, cfg_.keepDrawings, [this] { warmUpCipher(); });
+            warmUpCipher();  // when no drawing helper was started
             try {
                 loadRecords(cfg_.contentDir, *records_);
             } catch (...) {
