@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/content_file.h"
 #include "engine/loader.h"
@@ -21,7 +22,9 @@ namespace {
 template <class json>
 class QuickJson {
   public:
-    explicit QuickJson(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {}
+    explicit QuickJson(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {
+        if constexpr (std::is_same_v<json, DocJson>) arena_ = DocArena::current();
+    }
 
     bool document(json& out) {
         if (end_ - p_ >= 3 && static_cast<unsigned char>(p_[0]) == 0xEF &&
@@ -53,6 +56,7 @@ class QuickJson {
                 std::string s;
                 if (!string(s)) return false;
                 out = std::move(s);
+                if (arena_) noteIfLong(out.template get_ptr<std::string*>());
                 return true;
             }
             case 't':
@@ -93,7 +97,15 @@ class QuickJson {
             ++p_;
             skipSpace();
             // A key given twice keeps its last value, as the library's parser does.
-            json& slot = members[std::move(key)];
+            auto [at, fresh] = members.try_emplace(std::move(key));
+            if (arena_) {
+                if (fresh)
+                    noteIfLong(const_cast<std::string*>(
+                        &at->first));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+                else
+                    arena_->mustWalk();  // the first value, and the strings noted in it, go now
+            }
+            json& slot = at->second;
             if (!value(slot, depth + 1)) return false;
             skipSpace();
             if (p_ == end_) return false;
@@ -313,8 +325,19 @@ class QuickJson {
         return true;
     }
 
+    // A string whose characters are on the heap, not inside it, is noted with the arena the tree is
+    // made in: the arena frees it, and the tree need not be walked for it.
+    void noteIfLong(std::string* s) {
+        const auto at = reinterpret_cast<std::uintptr_t>(
+            s->data());  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+        const auto self =
+            reinterpret_cast<std::uintptr_t>(s);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+        if (at < self || at >= self + sizeof(std::string)) arena_->noteLongString(s);
+    }
+
     const char* p_;
     const char* end_;
+    DocArena* arena_ = nullptr;  // a DocJson's, while it is read into one
 };
 
 }  // namespace
@@ -323,6 +346,11 @@ template <class Json>
 Json parseJsonText(const std::string& text) {
     Json quick;
     if (QuickJson<Json>(text).document(quick)) return quick;
+    if constexpr (std::is_same_v<Json, DocJson>) {
+        // The half-read tree goes now, and the strings noted in it with it; the library's tree
+        // is not noted.
+        if (DocArena* arena = DocArena::current()) arena->mustWalk();
+    }
     return Json::parse(text);
 }
 

@@ -34,13 +34,32 @@ nlohmann::json readContentJson(const std::string& file, const std::string& displ
 // a scene of many thousand objects is millions of small pieces, which the general allocator would
 // scatter over the heap and then free one by one (merging its free lists took a quarter of loading
 // a large scene). The arena hands out memory only while it is the thread's current one, which is
-// while a document is parsed; a document's tree is freed, piece by piece as usual but into
-// nothing, with its arena current again, and the arena's blocks go after it.
+// while a document is parsed.
+//
+// The only memory of such a tree that is not the arena's is that of its strings too long to be
+// kept inside the string itself. The quick reader notes each of those as it puts it in the tree;
+// a tree it read whole is then freed by freeing those strings alone, and the arena's blocks with
+// everything else, instead of walking the whole tree (a walk over millions of nodes long gone
+// cold). A tree anything else made or changed is freed piece by piece as usual, with its arena
+// current again so that the arena's pieces go back into nothing.
 class DocArena {
   public:
     explicit DocArena(size_t firstBlock) : next_(std::max<size_t>(firstBlock, 4096)) {}
     DocArena(const DocArena&) = delete;
     DocArena& operator=(const DocArena&) = delete;
+    ~DocArena() {
+        if (!walk_)
+            for (std::string* s : longStrings_) std::destroy_at(s);
+    }
+
+    // A string of a tree made in this arena that holds memory of the heap: freed with the arena.
+    void noteLongString(std::string* s) { longStrings_.push_back(s); }
+    // Something made or changed a tree of this arena that the notes do not follow: its trees are
+    // to be walked when they are freed.
+    void mustWalk() { walk_ = true; }
+    // Whether the trees made in this arena are freed with it, unwalked (the trees are then to be
+    // left as they are, their destructors not run).
+    bool freesTrees() const { return !walk_; }
 
     void* allocate(size_t bytes) {
         bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
@@ -75,6 +94,8 @@ class DocArena {
     }
     static inline thread_local DocArena* current_ = nullptr;
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::vector<std::string*> longStrings_;
+    bool walk_ = false;
     std::byte* at_ = nullptr;
     std::byte* end_ = nullptr;
     size_t next_;

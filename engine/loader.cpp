@@ -36,7 +36,14 @@ struct SceneDocument::Impl {  // NOLINT(bugprone-exception-escape)
     }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
-    ~Impl() {
+    ~Impl() {  // NOLINT(bugprone-exception-escape): an empty value is made without throwing
+        if (arena && arena->freesTrees()) {
+            // The trees are all the arena's, but for the strings it frees itself: each tree is
+            // left unwalked, its place reused for an empty value.
+            new (&root) json();
+            for (Part& part : parts) new (&part.root) json();
+            return;
+        }
         const DocArena::Scope scope(arena.get());
         root = nullptr;
         parts.clear();

@@ -157,7 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A scene file as large as a big level is parsed into an arena of its own (a few kilobytes are
 // not): it reads the same, loading it again frees the copy before, and a fault near its end is
-// refused with nothing half-built and the engine able to load again.
+// refused with nothing half-built and the engine able to load again. The arena frees a tree it
+// read whole with the strings too long to be kept inside their nodes, and walks one whose first
+// value of a key was replaced or that the library's parser read: every way is loaded twice here
+// (the sanitizer build tells a string freed twice or never).
 TEST(Loader, ALargeSceneFileReadsAsASmallOneDoes) {
     const std::string longText(300, 'x');  // a string longer than any kept inside its node
     std::string objects = R"({"name": "Cam", "components": [{"type": "Camera"}]})";
@@ -167,13 +170,25 @@ TEST(Loader, ALargeSceneFileReadsAsASmallOneDoes) {
                    R"(", "LIST_ID": ["a", "b"], "iCount": )" + std::to_string(i) + "}]}";
     const std::string big = R"({"objects": [)" + objects + "]}";
     ASSERT_GT(big.size(), size_t{512} << 10);
+    // The same objects, with a comment whose keys are long, whose first "note" is replaced, or
+    // with a number beyond 64 bits, which only the library reads.
+    const std::string longKeys =
+        R"({"comment": {")" + longText + R"(": ")" + longText + R"("}, "objects": [)" + objects + "]}";
+    const std::string twice = R"({"comment": {"note": [")" + longText + R"("], "note": ")" + longText +
+                              R"("}, "objects": [)" + objects + "]}";
+    const std::string library =
+        R"({"comment": [18446744073709551616, ")" + longText + R"("], "objects": [)" + objects + "]}";
     hhtest::EngineFixture f;
     f.scene("Big", big);
+    f.scene("LongKeys", longKeys);
+    f.scene("Twice", twice);
+    f.scene("Library", library);
     f.scene("Broken", big.substr(0, big.size() - 2));
     f.scene("Small", R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]}]})");
     eng::Engine& e = f.start();
-    for (int round = 0; round < 2; ++round) {
-        e.LoadScene("Big");
+    for (const char* scene : {"Big", "Big", "LongKeys", "Twice", "Library", "LongKeys", "Twice", "Library"}) {
+        SCOPED_TRACE(scene);
+        e.LoadScene(scene);
         ASSERT_EQ(e.roots().size(), 2001u);
         auto* last = e.Find("/o1999")->GetComponent<Fields>();
         ASSERT_TRUE(last);
