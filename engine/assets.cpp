@@ -368,8 +368,10 @@ struct Assets::DrawingReads {
 
     void start() {
         limit = jobs.size();
-        // A few helpers beside the loader; too few drawings are not worth a thread.
-        constexpr size_t kMaxHelpers = 3, kDrawingsPerHelper = 24;
+        // A few helpers beside the loader; too few drawings are not worth a thread. With a game's
+        // few hundred drawings a start ends sooner with four than with three, and no sooner with
+        // more.
+        constexpr size_t kMaxHelpers = 4, kDrawingsPerHelper = 24;
         const unsigned cores = std::thread::hardware_concurrency();
         const size_t n = std::min(
             {kMaxHelpers, cores > 1 ? size_t{cores} - 1 : size_t{0}, jobs.size() / kDrawingsPerHelper});
