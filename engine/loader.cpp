@@ -1,6 +1,7 @@
 #include "engine/loader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -160,11 +161,13 @@ const char* jsonKind(const json& v) {
 // Noted as the scene is built, a later note of a component replacing an earlier one, and looked
 // up only for a check's message: the notes are a plain list, and the index to look them up is
 // made the first time a message needs one. A scene of many thousand components neither hashes
-// nor copies a file name per component.
+// nor copies a file name per component, and its paths are written one after another into one
+// text, not each into a string of its own on the heap.
 class Origins {
   public:
-    void note(const Component* c, const std::string& file, std::string path) {
-        notes_.push_back({c, fileIndex(file), std::move(path)});
+    void note(const Component* c, const std::string& file, std::string_view path) {
+        notes_.push_back({c, fileIndex(file), paths_.size(), path.size()});
+        paths_.append(path);
         indexed_ = false;
     }
     // The components of a prefab instance's tree (at `jpath` of `file`), each named the way the
@@ -194,15 +197,15 @@ class Origins {
         if (after == byComponent_.begin() || notes_[*std::prev(after)].component != c) return false;
         const Note& n = notes_[*std::prev(after)];
         file = files_[n.file];
-        path = n.object ? labelOf(n) : n.path;
+        path = n.object ? labelOf(n) : paths_.substr(n.pathAt, n.pathSize);
         return true;
     }
 
   private:
     struct Note {
         const Component* component;
-        uint32_t file;  // in files_
-        std::string path;
+        uint32_t file;            // in files_
+        size_t pathAt, pathSize;  // in paths_
         // A component of a prefab instance (noteInstance): its object, the instance's root, the
         // instance's path in instances_, and its index among components of its class (-1 alone).
         const GameObject* object = nullptr;
@@ -230,7 +233,7 @@ class Origins {
                     ++same;
                     if (k < i) ++before;
                 }
-            notes_.push_back({cs[i].get(), file, {}, &o, &root, instance, same > 1 ? before : -1});
+            notes_.push_back({cs[i].get(), file, 0, 0, &o, &root, instance, same > 1 ? before : -1});
         }
         for (const GameObject* child : o.children()) noteTree(*child, root, file, instance);
     }
@@ -248,6 +251,7 @@ class Origins {
 
     std::vector<std::string> files_;
     std::vector<std::string> instances_;
+    std::string paths_;  // the notes' paths, one after another
     uint32_t fileNow_ = 0;
     std::deque<Note> notes_;                     // a scene's thousands of notes are never moved as it grows
     mutable std::vector<uint32_t> byComponent_;  // notes_ by component, then in the order noted
@@ -404,15 +408,16 @@ class Builder {
             if (fromPrefab)
                 for (auto& c : o.components()) given.insert(classOf(*c));
             if (!cs.is_array()) fail(jpath + "/components", "expected a list of components");
+            o.reserveComponents(o.components().size() + cs.size());
+            ItemPath path(*this, jpath, "/components/");
             for (size_t i = 0; i < cs.size(); ++i)
-                readComponent(o, cs[i], jpath + "/components/" + std::to_string(i), docRoot,
-                              fromPrefab ? &given : nullptr);
+                readComponent(o, cs[i], path[i], docRoot, fromPrefab ? &given : nullptr);
         }
         if (b.children) {
             const json& ch = *b.children;
             if (!ch.is_array()) fail(jpath + "/children", "expected a list of objects");
-            for (size_t i = 0; i < ch.size(); ++i)
-                o.stageChild(buildObject(ch[i], jpath + "/children/" + std::to_string(i), docRoot));
+            ItemPath path(*this, jpath, "/children/");
+            for (size_t i = 0; i < ch.size(); ++i) o.stageChild(buildObject(ch[i], path[i], docRoot));
         }
     }
 
@@ -896,6 +901,39 @@ class Builder {
     Origins* origins_ = nullptr;
     Component* curComp_ = nullptr;
     std::string curField_;
+    // The paths of the lists' items being read ("/objects/3/children/7"), a buffer for each list
+    // being walked and kept for the next list: a scene of thousands of objects writes every path
+    // into a buffer it already has instead of making and freeing a string or two on the heap for
+    // each of its objects and components. A deque: a buffer in use never moves.
+    std::deque<std::string> itemPaths_;
+    size_t itemPathsInUse_ = 0;
+
+    // "JPATH/LIST/" and an item's index after it, in one of the builder's buffers for as long as
+    // it lasts.
+    class ItemPath {
+      public:
+        ItemPath(Builder& b, const std::string& jpath, std::string_view list) : b_(b) {
+            if (b.itemPathsInUse_ == b.itemPaths_.size()) b.itemPaths_.emplace_back();
+            text_ = &b.itemPaths_[b.itemPathsInUse_++];
+            text_->assign(jpath).append(list);
+            base_ = text_->size();
+        }
+        ~ItemPath() { --b_.itemPathsInUse_; }
+        ItemPath(const ItemPath&) = delete;
+        ItemPath& operator=(const ItemPath&) = delete;
+        const std::string& operator[](size_t index) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+            text_->resize(base_);
+            text_->append(digits, end);
+            return *text_;
+        }
+
+      private:
+        Builder& b_;
+        std::string* text_;
+        size_t base_;
+    };
 };
 
 }  // namespace
@@ -943,20 +981,23 @@ class CheckRun final : public Checks {
         : origins_(origins), content_(content), problems_(problems) {}
 
     void run(const std::vector<std::unique_ptr<GameObject>>& roots) {
+        // One walk over the scene lists every component by class and, in the scene's order, the
+        // ones whose class has checks: each class is looked up in the registry once, not each of
+        // a scene's thousands of components, nor each of them twice.
         std::vector<const GameObject*> stack;
         for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
         while (!stack.empty()) {
             const GameObject* o = stack.back();
             stack.pop_back();
             for (auto& c : o->components()) {
-                order_.push_back(c.get());
-                byType_[classOf(*c)].push_back(c.get());
+                const Component& comp = *c;
+                const ClassOf& of = entryOf(typeid(comp));
+                of.all->push_back(c.get());
+                if (of.checked) order_.push_back({c.get(), of.checked});
             }
             for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
         }
-        for (const Component* c : order_) {
-            const ClassInfo* info = Registry::get().byType(classOf(*c));
-            if (!info) continue;
+        for (const auto& [c, info] : order_) {
             self_ = c;
             for (auto& check : info->checks) check(*c, *this);
         }
@@ -1024,12 +1065,30 @@ class CheckRun final : public Checks {
         return field.empty() ? base : base + "/" + field;
     }
 
+    // What the walk needs of a component's class: its list in byType_, and the class if it has
+    // checks. Found by the address of the class's type_info, among the few classes of a scene.
+    struct ClassOf {
+        const std::type_info* type;
+        std::vector<const Component*>* all;
+        const ClassInfo* checked;
+    };
+    const ClassOf& entryOf(const std::type_info& type) {
+        if (last_ < classes_.size() && classes_[last_].type == &type) return classes_[last_];
+        for (last_ = 0; last_ < classes_.size(); ++last_)
+            if (classes_[last_].type == &type) return classes_[last_];
+        const ClassInfo* info = Registry::get().byType(type);
+        classes_.push_back({&type, &byType_[type], info && !info->checks.empty() ? info : nullptr});
+        return classes_[last_];
+    }
+
     const Origins& origins_;
     ContentFacts* content_;
     std::vector<std::string>& problems_;
     const Component* self_ = nullptr;
-    std::vector<const Component*> order_;
+    std::vector<std::pair<const Component*, const ClassInfo*>> order_;  // the components with checks
     std::unordered_map<std::type_index, std::vector<const Component*>> byType_;
+    std::vector<ClassOf> classes_;
+    size_t last_ = 0;  // in classes_: the class found last
     // A component's field, named in a message only when there is a problem with it.
     struct Use {
         const Component* component;

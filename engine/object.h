@@ -291,6 +291,8 @@ class GameObject : public Object {
     bool inWorld() const { return inWorld_; }
     // Builds a staged tree (not yet in the world): the new child is owned by the staged root.
     GameObject* stageChild(std::unique_ptr<GameObject> child);
+    // Room for this many components in all, before a loader attaches the ones it has read.
+    void reserveComponents(size_t n) { components_.reserve(n); }
     void stageIn(Engine* e) { engine_ = e; }
     uint64_t id() const { return id_; }
 
