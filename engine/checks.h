@@ -37,6 +37,9 @@ class Checks {
     // ... and one it needs there: a problem at `field` unless some component provides it.
     virtual void require(const std::string& kind, const std::string& key, const std::string& field,
                          const std::string& reason, Scope scope = Scope::Scene) = 0;
+    // Whether content-wide needs are judged here (checking the content) rather than dropped (a
+    // loaded scene): a check may spare the text of those it would only have dropped.
+    virtual bool judgesContent() const = 0;
     // A key the game will look for once the content is complete: while nothing provides it,
     // --check-content lists it as not built yet (`what` says who looks for it); not a problem.
     virtual void expect(const std::string& kind, const std::string& key, const std::string& what) = 0;

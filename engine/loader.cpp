@@ -1046,6 +1046,7 @@ class CheckRun final : public Checks {
         else if (content_)
             content_->needs.push_back({kind, key, where(*self_, field), reason});
     }
+    bool judgesContent() const override { return content_ != nullptr; }
     void expect(const std::string& kind, const std::string& key, const std::string& what) override {
         expects_.push_back({kind, key, what});
     }

@@ -33,10 +33,12 @@ void CheckList(const std::vector<const HintData*>& list, const char* name, KIND_
                 k.problem(field, "the hint '" + hint->strID + "' has an empty item entry");
                 continue;
             }
-            k.require(
-                "catalogue item", item->strId, field,
-                "the hint '" + hint->strID + "' is about '" + item->strId + "', which is in no catalogue",
-                eng::Scope::Content);
+            // Judged across scenes: a loaded scene would write the reason only to drop it.
+            if (k.judgesContent())
+                k.require(
+                    "catalogue item", item->strId, field,
+                    "the hint '" + hint->strID + "' is about '" + item->strId + "', which is in no catalogue",
+                    eng::Scope::Content);
         }
     }
 }
