@@ -1,5 +1,9 @@
 #include "engine/content_json.h"
 
+#include <sys/mman.h>
+
+#include <mutex>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +14,50 @@
 #include "engine/loader.h"
 
 namespace eng {
+
+namespace {
+
+// Enough for the tree of a scene of a hundred thousand objects; kept blocks beyond go back.
+constexpr size_t kKeptBlocks = 16;
+std::mutex gBlocksMutex;
+// Made once and never destroyed: a document may be freed after main returns.
+std::vector<std::byte*>& keptBlocks() {
+    static auto* kept = new std::vector<std::byte*>;
+    return *kept;
+}
+
+}  // namespace
+
+std::byte* Blocks::take() {
+    {
+        const std::lock_guard<std::mutex> hold(gBlocksMutex);
+        if (!keptBlocks().empty()) {
+            std::byte* b = keptBlocks().back();
+            keptBlocks().pop_back();
+            return b;
+        }
+    }
+    void* at = mmap(nullptr, DocArena::kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<std::byte*>(at);
+}
+
+void Blocks::give(std::byte* block) noexcept {
+    {
+        const std::lock_guard<std::mutex> hold(gBlocksMutex);
+        if (keptBlocks().size() < kKeptBlocks) {
+            try {
+                keptBlocks().push_back(block);
+                // Its pages stay where they are until the system wants them back; written again
+                // before then, they cost nothing to have again.
+                madvise(block, DocArena::kBlock, MADV_FREE);
+                return;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+    munmap(block, DocArena::kBlock);
+}
 
 namespace {
 

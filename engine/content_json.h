@@ -42,14 +42,26 @@ nlohmann::json readContentJson(const std::string& file, const std::string& displ
 // everything else, instead of walking the whole tree (a walk over millions of nodes long gone
 // cold). A tree anything else made or changed is freed piece by piece as usual, with its arena
 // current again so that the arena's pieces go back into nothing.
+// The arenas' blocks, of kBlock bytes each, kept from one large document to the next instead of
+// going back to the system and coming again as fresh pages for it to clear (a scene of a hundred
+// thousand objects is a tree of about 130 MB: clearing its pages again at every load took a
+// sixth of loading it). A kept block's pages are the system's to take back whenever it needs them.
+class Blocks {
+  public:
+    static std::byte* take();
+    static void give(std::byte* block) noexcept;
+};
+
 class DocArena {
   public:
-    explicit DocArena(size_t firstBlock) : next_(std::max<size_t>(firstBlock, 4096)) {}
+    static constexpr size_t kBlock = size_t{8} << 20;
+    explicit DocArena(size_t firstBlock) : next_(std::clamp<size_t>(firstBlock, 4096, kBlock)) {}
     DocArena(const DocArena&) = delete;
     DocArena& operator=(const DocArena&) = delete;
     ~DocArena() {
         if (!walk_)
             for (std::string* s : longStrings_) std::destroy_at(s);
+        for (std::byte* b : blocks_) Blocks::give(b);
     }
 
     // A string of a tree made in this arena that holds memory of the heap: freed with the arena.
@@ -63,7 +75,11 @@ class DocArena {
 
     void* allocate(size_t bytes) {
         bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
-        if (static_cast<size_t>(end_ - at_) < bytes) grow(bytes);
+        if (bytes > kBlock / 4) {  // a list of many thousand values: a piece of its own
+            large_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+            return large_.back().get();
+        }
+        if (static_cast<size_t>(end_ - at_) < bytes) grow();
         void* p = at_;
         at_ += bytes;
         return p;
@@ -85,15 +101,23 @@ class DocArena {
 
   private:
     static constexpr size_t kAlign = alignof(std::max_align_t);
-    void grow(size_t atLeast) {
-        const size_t size = std::max(next_, atLeast);
-        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-        at_ = blocks_.back().get();
-        end_ = at_ + size;
-        next_ = std::min<size_t>(size * 2, size_t{8} << 20);
+    // Blocks double from the first one's size up to kBlock; the blocks of that size are kept for
+    // the next large document.
+    void grow() {
+        if (next_ < kBlock) {
+            large_.push_back(std::make_unique_for_overwrite<std::byte[]>(next_));
+            at_ = large_.back().get();
+            end_ = at_ + next_;
+            next_ = std::min(next_ * 2, kBlock);
+            return;
+        }
+        blocks_.push_back(Blocks::take());
+        at_ = blocks_.back();
+        end_ = at_ + kBlock;
     }
     static inline thread_local DocArena* current_ = nullptr;
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::vector<std::byte*> blocks_;
+    std::vector<std::unique_ptr<std::byte[]>> large_;
     std::vector<std::string*> longStrings_;
     bool walk_ = false;
     std::byte* at_ = nullptr;

@@ -178,15 +178,21 @@ TEST(Loader, ALargeSceneFileReadsAsASmallOneDoes) {
                               R"("}, "objects": [)" + objects + "]}";
     const std::string library =
         R"({"comment": [18446744073709551616, ")" + longText + R"("], "objects": [)" + objects + "]}";
+    // And a list longer than one of the arena's blocks holds.
+    std::string zeros = "0";
+    for (int i = 1; i < 600000; ++i) zeros += ",0";
+    const std::string longList = R"({"comment": [)" + zeros + R"(], "objects": [)" + objects + "]}";
     hhtest::EngineFixture f;
     f.scene("Big", big);
+    f.scene("LongList", longList);
     f.scene("LongKeys", longKeys);
     f.scene("Twice", twice);
     f.scene("Library", library);
     f.scene("Broken", big.substr(0, big.size() - 2));
     f.scene("Small", R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]}]})");
     eng::Engine& e = f.start();
-    for (const char* scene : {"Big", "Big", "LongKeys", "Twice", "Library", "LongKeys", "Twice", "Library"}) {
+    for (const char* scene : {"Big", "Big", "LongList", "LongKeys", "Twice", "Library", "LongList",
+                              "LongKeys", "Twice", "Library"}) {
         SCOPED_TRACE(scene);
         e.LoadScene(scene);
         ASSERT_EQ(e.roots().size(), 2001u);
