@@ -37,12 +37,22 @@ Vec2 Camera::ScreenToWorldPoint(Vec2 screen) const {
     return gameObject()->position() + offset.rotated(gameObject()->rotation());
 }
 
+Camera::ScreenMap Camera::screenMap() const {
+    ScreenMap m;
+    m.view = pixelRect();
+    m.ppu = orthographicSize > 0 ? m.view.h / (2 * orthographicSize) : 0;
+    m.position = gameObject()->position();
+    m.rotation = gameObject()->rotation();
+    if (m.rotation != 0) {  // the turn Vec2::rotated(-rotation) makes
+        const float r = -m.rotation * 3.14159265358979f / 180.0f;
+        m.cos = std::cos(r);
+        m.sin = std::sin(r);
+    }
+    return m;
+}
+
 Vec2 Camera::WorldToScreenPoint(Vec2 world) const {
-    const Rect r = pixelRect();
-    const float pixelsPerUnit = orthographicSize > 0 ? r.h / (2 * orthographicSize) : 0;
-    const Vec2 local = (world - gameObject()->position()).rotated(-gameObject()->rotation());
-    const Vec2 c = r.center();
-    return {c.x + local.x * pixelsPerUnit, c.y - local.y * pixelsPerUnit};
+    return screenMap().toScreen(world);
 }
 
 Camera* Camera::main() {

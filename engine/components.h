@@ -24,7 +24,23 @@ class Camera final : public Component {
     bool rendering() const { return isActiveAndEnabled(); }
     Rect pixelRect() const;  // screen pixels, origin top left
     Vec2 ScreenToWorldPoint(Vec2 screen) const;
-    Vec2 WorldToScreenPoint(Vec2 world) const;
+    Vec2 WorldToScreenPoint(Vec2 world) const;  // screenMap().toScreen(world)
+    // World points to screen points with the camera as it stands, worked out once for the many
+    // points of a frame.
+    struct ScreenMap {
+        Rect view;               // the camera's pixelRect
+        float ppu = 0;           // screen pixels per world unit
+        Vec2 position;           // the camera's, in the world
+        float rotation = 0;      // the camera's, world degrees
+        float cos = 1, sin = 0;  // of the turn from the world to the camera
+        Vec2 toScreen(Vec2 world) const {
+            Vec2 local = world - position;
+            if (rotation != 0) local = {local.x * cos - local.y * sin, local.x * sin + local.y * cos};
+            const Vec2 c = view.center();
+            return {c.x + local.x * ppu, c.y - local.y * ppu};
+        }
+    };
+    ScreenMap screenMap() const;
     float aspect() const;
     static Camera* main();
 

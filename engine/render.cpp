@@ -19,8 +19,10 @@ struct SortKey {
     }
 };
 
-float pixelsPerUnit(const Camera& cam) {
-    return cam.orthographicSize > 0 ? cam.pixelRect().h / (2 * cam.orthographicSize) : 0;
+// Whether something centred at `c`, reaching `ext` pixels from it, can show in `view`.
+bool showsIn(const Rect& view, Vec2 c, float ext) {
+    return !(c.x + ext < view.x || c.x - ext > view.x + view.w || c.y + ext < view.y ||
+             c.y - ext > view.y + view.h);
 }
 
 // Walks a canvas's widgets in draw order, with the clip rectangle of enclosing scroll views.
@@ -270,35 +272,9 @@ void sortKeyOf(Component* r, int kind, int& layer, int& order) {
 }  // namespace
 
 namespace {
-// What a camera's conversion from world to screen reads, taken once per camera instead of once
-// per sprite: the same arithmetic as Camera::WorldToScreenPoint, so the same pixels.
-struct CameraView {
-    Rect view;
-    float ppu = 0;
-    Vec2 position;
-    float rotation = 0;      // world degrees
-    float cos = 1, sin = 0;  // of the turn from world to camera
-    explicit CameraView(const Camera& cam)
-        : view(cam.pixelRect()),
-          ppu(pixelsPerUnit(cam)),
-          position(cam.gameObject()->position()),
-          rotation(cam.gameObject()->rotation()) {
-        if (rotation != 0) {
-            const float r = -rotation * 3.14159265358979f / 180.0f;
-            cos = std::cos(r);
-            sin = std::sin(r);
-        }
-    }
-    Vec2 toScreen(Vec2 world) const {
-        Vec2 local = world - position;
-        if (rotation != 0) local = {local.x * cos - local.y * sin, local.x * sin + local.y * cos};
-        const Vec2 c = view.center();
-        return {c.x + local.x * ppu, c.y - local.y * ppu};
-    }
-};
-
 // A sprite renderer's sprite for one camera; false if that camera does not see it.
-bool spriteDraw(const CameraView& cam, SpriteRenderer& s, SpriteDraw& d) {
+// The camera's conversion is worked out once per camera, not once per sprite.
+bool spriteDraw(const Camera::ScreenMap& cam, SpriteRenderer& s, SpriteDraw& d) {
     if (!s.isActiveAndEnabled()) return false;
     GameObject* o = s.gameObject();
     Vec2 size = (s.size.x > 0 || s.size.y > 0) ? s.size : (s.sprite ? s.sprite->worldSize() : Vec2{});
@@ -308,11 +284,7 @@ bool spriteDraw(const CameraView& cam, SpriteRenderer& s, SpriteDraw& d) {
     size = Vec2{std::fabs(size.x * sc.x), std::fabs(size.y * sc.y)} * cam.ppu;
     if (size.x <= 0 || size.y <= 0) return false;
     const Vec2 c = cam.toScreen(at);
-    const float ext = std::max(size.x, size.y);
-    const Rect& view = cam.view;
-    if (c.x + ext < view.x || c.x - ext > view.x + view.w || c.y + ext < view.y ||
-        c.y - ext > view.y + view.h)
-        return false;  // not seen by this camera
+    if (!showsIn(cam.view, c, std::max(size.x, size.y))) return false;  // not seen by this camera
     d.sprite = s.sprite;
     d.objectId = o->id();
     d.center = c;
@@ -428,7 +400,7 @@ void Engine::buildDrawList(DrawList& out) {
         emit(run);
     };
     for (Camera* cam : cams) {
-        const CameraView cv(*cam);
+        const Camera::ScreenMap cv = cam->screenMap();
         const Rect view = cv.view;
         const float ppu = cv.ppu;
         if (cam->clearBackground) {
@@ -669,15 +641,10 @@ std::vector<SpriteUse> Engine::spriteUses(const std::vector<const GameObject*>& 
         size = Vec2{std::fabs(size.x * sc.x) * grow.x, std::fabs(size.y * sc.y) * grow.y};
         for (const Camera* cam : cams) {
             if (!cam) continue;
-            const Rect view = cam->pixelRect();
-            const float ppu = pixelsPerUnit(*cam);
-            const Vec2 px = size * ppu;
+            const Camera::ScreenMap m = cam->screenMap();
+            const Vec2 px = size * m.ppu;
             if (px.x <= 0 || px.y <= 0) continue;
-            const Vec2 c = cam->WorldToScreenPoint(o->position());
-            const float ext = std::max(px.x, px.y);
-            if (c.x + ext < view.x || c.x - ext > view.x + view.w || c.y + ext < view.y ||
-                c.y - ext > view.y + view.h)
-                continue;
+            if (!showsIn(m.view, m.toScreen(o->position()), std::max(px.x, px.y))) continue;
             out.push_back({s->sprite, px});
         }
     }
