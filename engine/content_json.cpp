@@ -2,11 +2,10 @@
 
 #include <sys/mman.h>
 
-#include <mutex>
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <system_error>
 #include <type_traits>
 
@@ -418,11 +417,15 @@ template DocJson parseJsonText<DocJson>(const std::string&);
 template nlohmann::json parseContentJson<nlohmann::json>(const std::string&, const std::string&);
 template DocJson parseContentJson<DocJson>(const std::string&, const std::string&);
 
-nlohmann::json readContentJson(const std::string& file, const std::string& display) {
+std::string readContentFile(const std::string& file, const std::string& display) {
     // A regular file of bounded size: a FIFO or a device in place of a file must not hang the game.
     std::string text, why;
     if (!readContentText(file, text, why)) throw ContentError(display + ": " + why);
-    return parseContentJson(text, display);
+    return text;
+}
+
+nlohmann::json readContentJson(const std::string& file, const std::string& display) {
+    return parseContentJson(readContentFile(file, display), display);
 }
 
 }  // namespace eng

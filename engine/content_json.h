@@ -26,9 +26,22 @@ Json parseJsonText(const std::string& text);
 template <class Json = nlohmann::json>
 Json parseContentJson(const std::string& text, const std::string& display);
 
+// A content file's text; ContentError "DISPLAY: cannot read the file (...)" when it cannot be read.
+std::string readContentFile(const std::string& file, const std::string& display);
+
 // A content file's value; ContentError "DISPLAY: cannot read the file (...)" or "DISPLAY: not
 // valid JSON: ..." when it cannot be read or parsed.
 nlohmann::json readContentJson(const std::string& file, const std::string& display);
+
+// The arenas' blocks, of kBlock bytes each, kept from one large document to the next instead of
+// going back to the system and coming again as fresh pages for it to clear (a scene of a hundred
+// thousand objects is a tree of about 130 MB: clearing its pages again at every load took a
+// sixth of loading it). A kept block's pages are the system's to take back whenever it needs them.
+class Blocks {
+  public:
+    static std::byte* take();
+    static void give(std::byte* block) noexcept;
+};
 
 // A parsed document's objects, lists and their nodes come from one arena of its own and go with it:
 // a scene of many thousand objects is millions of small pieces, which the general allocator would
@@ -42,16 +55,6 @@ nlohmann::json readContentJson(const std::string& file, const std::string& displ
 // everything else, instead of walking the whole tree (a walk over millions of nodes long gone
 // cold). A tree anything else made or changed is freed piece by piece as usual, with its arena
 // current again so that the arena's pieces go back into nothing.
-// The arenas' blocks, of kBlock bytes each, kept from one large document to the next instead of
-// going back to the system and coming again as fresh pages for it to clear (a scene of a hundred
-// thousand objects is a tree of about 130 MB: clearing its pages again at every load took a
-// sixth of loading it). A kept block's pages are the system's to take back whenever it needs them.
-class Blocks {
-  public:
-    static std::byte* take();
-    static void give(std::byte* block) noexcept;
-};
-
 class DocArena {
   public:
     static constexpr size_t kBlock = size_t{8} << 20;
@@ -61,7 +64,7 @@ class DocArena {
     ~DocArena() {
         if (!walk_)
             for (std::string* s : longStrings_) std::destroy_at(s);
-        for (std::byte* b : blocks_) Blocks::give(b);
+        for (std::byte* b : keptBlocks_) Blocks::give(b);
     }
 
     // A string of a tree made in this arena that holds memory of the heap: freed with the arena.
@@ -76,8 +79,8 @@ class DocArena {
     void* allocate(size_t bytes) {
         bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
         if (bytes > kBlock / 4) {  // a list of many thousand values: a piece of its own
-            large_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
-            return large_.back().get();
+            ownPieces_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+            return ownPieces_.back().get();
         }
         if (static_cast<size_t>(end_ - at_) < bytes) grow();
         void* p = at_;
@@ -105,19 +108,19 @@ class DocArena {
     // the next large document.
     void grow() {
         if (next_ < kBlock) {
-            large_.push_back(std::make_unique_for_overwrite<std::byte[]>(next_));
-            at_ = large_.back().get();
+            ownPieces_.push_back(std::make_unique_for_overwrite<std::byte[]>(next_));
+            at_ = ownPieces_.back().get();
             end_ = at_ + next_;
             next_ = std::min(next_ * 2, kBlock);
             return;
         }
-        blocks_.push_back(Blocks::take());
-        at_ = blocks_.back();
+        keptBlocks_.push_back(Blocks::take());
+        at_ = keptBlocks_.back();
         end_ = at_ + kBlock;
     }
     static inline thread_local DocArena* current_ = nullptr;
-    std::vector<std::byte*> blocks_;
-    std::vector<std::unique_ptr<std::byte[]>> large_;
+    std::vector<std::byte*> keptBlocks_;                   // of Blocks, given back to it
+    std::vector<std::unique_ptr<std::byte[]>> ownPieces_;  // the smaller first blocks, and large lists
     std::vector<std::string*> longStrings_;
     bool walk_ = false;
     std::byte* at_ = nullptr;

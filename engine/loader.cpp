@@ -64,13 +64,6 @@ SceneDocument::~SceneDocument() = default;
 
 namespace {
 
-std::string readFile(const std::string& file, const std::string& displayName) {
-    // A regular file of bounded size: a FIFO or a device in place of a scene must not hang the game.
-    std::string text, why;
-    if (!readContentText(file, text, why)) throw ContentError(displayName + ": " + why);
-    return text;
-}
-
 // Parses into the document's arena, if it has one.
 json parseText(SceneDocument::Impl& doc, const std::string& text, const std::string& displayName) {
     const DocArena::Scope scope(doc.arena.get());
@@ -87,7 +80,7 @@ bool plainPartName(const std::string& n) {
 std::shared_ptr<SceneDocument> SceneDocument::read(const std::string& file, const std::string& displayName) {
     auto doc = std::make_shared<SceneDocument>();
     doc->name_ = displayName;
-    const std::string text = readFile(file, displayName);
+    const std::string text = readContentFile(file, displayName);
     doc->impl_ = std::make_unique<Impl>(text.size());
     doc->impl_->root = parseText(*doc->impl_, text, displayName);
     const json& root = doc->impl_->root;
@@ -111,7 +104,7 @@ std::shared_ptr<SceneDocument> SceneDocument::read(const std::string& file, cons
         if (!listed.insert(name).second) fail(jp, "part '" + name + "' is listed twice");
         const std::string partDisplay = displayDir + "/" + name + ".json";
         if (!fs::is_regular_file(dir / (name + ".json"))) fail(jp, "no part file " + partDisplay);
-        const std::string partText = readFile((dir / (name + ".json")).string(), partDisplay);
+        const std::string partText = readContentFile((dir / (name + ".json")).string(), partDisplay);
         doc->impl_->parts.push_back({partDisplay, parseText(*doc->impl_, partText, partDisplay)});
     }
     // A file left out of the list would be silently missing from the game.
