@@ -326,7 +326,9 @@ class Engine {
     EngineConfig cfg_;
     Backend* backend_ = nullptr;
     uint64_t nextId_ = 1;
-    std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
+    std::unordered_map<uint64_t, std::unique_ptr<GameObject>, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                       PoolAllocator<std::pair<const uint64_t, std::unique_ptr<GameObject>>>>
+        objects_;
     std::vector<GameObject*> roots_;
     // With their life tokens: one may be freed with an ancestor before its own turn comes.
     std::vector<std::pair<GameObject*, LifeToken>> destroyQueue_;

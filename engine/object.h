@@ -54,6 +54,30 @@ class Ref {
     LifeToken life_;
 };
 
+// The small pieces kept for each object (its list of components, the engine's entry for it) come
+// from pools too, in slots of 16 bytes' steps: a scene load frees and makes them by the thousand,
+// and the general heap, merging and splitting its free pieces, spent more on them than on the rest
+// of a large scene's objects.
+void* takePooled(std::size_t size);
+void givePooled(void* p, std::size_t size) noexcept;
+
+template <class T>
+struct PoolAllocator {
+    static_assert(alignof(T) <= 16, "pooled pieces are 16-byte aligned");
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) {}  // NOLINT(google-explicit-constructor)
+    // T may be a pointer (a hash table's buckets): its size is meant.
+    static constexpr std::size_t kSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+    T* allocate(std::size_t n) { return static_cast<T*>(takePooled(n * kSize)); }
+    void deallocate(T* p, std::size_t n) noexcept { givePooled(p, n * kSize); }
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const {
+        return true;
+    }
+};
+
 // Everything the engine hands out by Ref: objects and components.
 class Object {
   public:
@@ -281,7 +305,8 @@ class GameObject : public Object {
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& components() const { return components_; }
 
     // Survive scene loads (marks the root of this object's tree).
     void DontDestroyOnLoad();
@@ -304,7 +329,7 @@ class GameObject : public Object {
 
     Engine* engine_ = nullptr;
     std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::vector<std::unique_ptr<GameObject>> staged_;  // descendants of a staged root
     bool persistent_ = false;
     // Down here, beside the other flag, the object fits three cache lines instead of spilling into

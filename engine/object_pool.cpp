@@ -49,57 +49,61 @@ constexpr std::size_t kChunk = 64 * 1024;
 // frame runs faster. A small scene never gets there, and keeps no more memory than before.
 constexpr std::size_t kHugeChunk = 2 * 1024 * 1024;
 
-struct FreeSlot {
-    FreeSlot* next;
-};
-
-// The list sorted by address, lowest first: read once into a vector, sorted there, and linked again
-// in that order (a sort on the list itself would go over the cold slots again and again). Without
-// the memory for the vector, the list stays as it is.
-FreeSlot* sortedByAddress(FreeSlot* list, std::size_t count) {
-    std::vector<FreeSlot*> slots;
-    try {
-        slots.reserve(count);
-    } catch (const std::bad_alloc&) {
-        return list;
-    }
-    for (FreeSlot* f = list; f; f = f->next) slots.push_back(f);
-    if (slots.empty()) return list;
-    std::sort(slots.begin(), slots.end(), std::less<FreeSlot*>());
-    for (std::size_t i = 0; i + 1 < slots.size(); ++i) slots[i]->next = slots[i + 1];
-    slots.back()->next = nullptr;
-    return slots.front();
-}
-
 struct SizePool {
-    FreeSlot* free = nullptr;
-    // The list is put in address order before a slot is taken once at least half of it was freed
-    // since it last was: a scene loaded over the slots of the one before lies in memory in the
-    // order it is made (and walked), as in fresh chunks, instead of in the reverse order the other
-    // was freed in. Waiting for half keeps the sorting to a few steps per slot freed, however
-    // objects come and go.
-    std::size_t freeCount = 0;
+    // The freed slots, as pointers: giving a slot back, or taking one, does not touch its memory,
+    // which after a scene's removal is long out of the cache (a list linked through the slots
+    // themselves was a miss for every slot, twice). Room is kept for every slot ever cut, so giving
+    // one back never needs memory.
+    std::vector<void*> free;
+    // The list is put in address order, lowest last, before a slot is taken once at least half of
+    // it was freed since it last was: a scene loaded over the slots of the one before lies in
+    // memory in the order it is made (and walked), as in fresh chunks, instead of in the order the
+    // other was freed in. Waiting for half keeps the sorting to a few steps per slot freed,
+    // however objects come and go.
     std::size_t freedSinceSort = 0;
+    std::size_t cut = 0;   // slots cut from chunks
     char* next = nullptr;  // the rest of the newest chunk
     char* end = nullptr;
     std::size_t chunk = kChunk;  // the size of the next chunk
 };
+
+// Pieces up to this size come from tight pools; larger ones from the heap.
+constexpr std::size_t kTightStep = 16;
+constexpr std::size_t kTightLargest = 256;
 
 class Pools {
   public:
     void* take(std::size_t size) {
         const std::size_t slot = (size + kLine - 1) / kLine * kLine;
         std::lock_guard<std::mutex> hold(mutex_);
-        SizePool& p = pools_[(size + kStep - 1) / kStep - 1];
-        if (p.freedSinceSort > 1 && 2 * p.freedSinceSort >= p.freeCount) {
-            p.free = sortedByAddress(p.free, p.freeCount);
+        return take(pools_[(size + kStep - 1) / kStep - 1], slot);
+    }
+    void give(void* at, std::size_t size) noexcept {
+        std::lock_guard<std::mutex> hold(mutex_);
+        give(pools_[(size + kStep - 1) / kStep - 1], at);
+    }
+    void* takeTight(std::size_t size) {
+        const std::size_t index = (size + kTightStep - 1) / kTightStep - 1;
+        std::lock_guard<std::mutex> hold(mutex_);
+        return take(tight_[index], (index + 1) * kTightStep);
+    }
+    void giveTight(void* at, std::size_t size) noexcept {
+        std::lock_guard<std::mutex> hold(mutex_);
+        give(tight_[(size + kTightStep - 1) / kTightStep - 1], at);
+    }
+
+  private:
+    static void* take(SizePool& p, std::size_t slot) {
+        if (p.freedSinceSort > 1 && 2 * p.freedSinceSort >= p.free.size()) {
+            std::sort(p.free.begin(), p.free.end(), std::greater<void*>());
             p.freedSinceSort = 0;
         }
-        if (FreeSlot* f = p.free) {
-            p.free = f->next;
-            --p.freeCount;
+        if (!p.free.empty()) {
+            void* f = p.free.back();
+            p.free.pop_back();
             return f;
         }
+        if (p.cut == p.free.capacity()) p.free.reserve(std::max<std::size_t>(64, 2 * p.cut));
         if (p.next == nullptr || static_cast<std::size_t>(p.end - p.next) < slot) {
             const std::size_t bytes = p.chunk;
             void* chunk = bytes == kHugeChunk ? hugeChunk() : std::aligned_alloc(kLine, bytes);
@@ -110,19 +114,13 @@ class Pools {
         }
         void* out = p.next;
         p.next += slot;
+        ++p.cut;
         return out;
     }
-    void give(void* at, std::size_t size) noexcept {
-        std::lock_guard<std::mutex> hold(mutex_);
-        SizePool& p = pools_[(size + kStep - 1) / kStep - 1];
-        auto* f = static_cast<FreeSlot*>(at);
-        f->next = p.free;
-        p.free = f;
-        ++p.freeCount;
+    static void give(SizePool& p, void* at) noexcept {
+        p.free.push_back(at);  // within the room kept: never reallocates
         ++p.freedSinceSort;
     }
-
-  private:
     // A chunk of one huge page, mapped on its own (it lives as long as the program, like every
     // chunk): kept out of the heap, whose trimming would split it again.
     static void* hugeChunk() {
@@ -139,6 +137,7 @@ class Pools {
     }
     std::mutex mutex_;
     SizePool pools_[kLargest / kStep];
+    SizePool tight_[kTightLargest / kTightStep];
 };
 
 // Made once and never destroyed: objects held by static data may be freed after main returns.
@@ -162,12 +161,34 @@ void Object::operator delete(void* p, std::size_t size) noexcept {
     }
     pools().give(p, size);
 }
+
+void* takePooled(std::size_t size) {
+    if (size == 0 || size > kTightLargest) return ::operator new(size);
+    return pools().takeTight(size);
+}
+
+void givePooled(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (size == 0 || size > kTightLargest) {
+        ::operator delete(p);
+        return;
+    }
+    pools().giveTight(p, size);
+}
 #else
 void* Object::operator new(std::size_t size) {
     return ::operator new(size);
 }
 
 void Object::operator delete(void* p, std::size_t /*size*/) noexcept {
+    ::operator delete(p);
+}
+
+void* takePooled(std::size_t size) {
+    return ::operator new(size);
+}
+
+void givePooled(void* p, std::size_t /*size*/) noexcept {
     ::operator delete(p);
 }
 #endif

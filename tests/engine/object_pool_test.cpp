@@ -74,4 +74,21 @@ TEST(ObjectPool, ObjectsMadeOverFreedSlotsLieInTheOrderTheyAreMade) {
     }
 }
 
+// The small pieces kept per object come back the same way, whatever order they were freed in.
+TEST(ObjectPool, PooledPiecesFreedInAnyOrderComeBackLowestFirst) {
+    if (!HH_POOLED) GTEST_SKIP() << "pieces come from the ordinary heap in this build";
+    constexpr std::size_t kSize = 232;  // a size no list of the engine's takes, for a pool of its own
+    std::vector<void*> pieces;
+    for (int i = 0; i < 3000; ++i) pieces.push_back(eng::takePooled(kSize));
+    std::vector<void*> sorted = pieces;
+    std::sort(sorted.begin(), sorted.end(), std::less<void*>());
+    for (size_t i = 0; i < pieces.size(); i += 2) eng::givePooled(pieces[i], kSize);
+    for (size_t i = pieces.size(); i-- > 0;)
+        if (i % 2) eng::givePooled(pieces[i], kSize);
+    std::vector<void*> again;
+    for (size_t i = 0; i < pieces.size(); ++i) again.push_back(eng::takePooled(kSize));
+    EXPECT_EQ(again, sorted);
+    for (void* p : again) eng::givePooled(p, kSize);
+}
+
 }  // namespace
