@@ -69,67 +69,89 @@ namespace {
 template <class json>
 class QuickJson {
   public:
-    explicit QuickJson(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {
+    explicit QuickJson(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {
         if constexpr (std::is_same_v<json, DocJson>) arena_ = DocArena::current();
     }
 
-    bool document(json& out) {
+    // The whole text. With `defer`, the items of the list at the document's key `defer` (when the
+    // document is an object and that key's last value is a list) are checked as they would be read
+    // and left in the text: the list stays empty in `out` and their texts go to `items`.
+    bool document(json& out, std::string_view defer = {}, std::vector<std::string_view>* items = nullptr) {
+        defer_ = defer;
+        items_ = items;
         if (end_ - p_ >= 3 && static_cast<unsigned char>(p_[0]) == 0xEF &&
             static_cast<unsigned char>(p_[1]) == 0xBB && static_cast<unsigned char>(p_[2]) == 0xBF)
             p_ += 3;
         skipSpace();
-        if (!value(out, 0)) return false;
+        if (!value<true>(&out, 0)) return false;
         skipSpace();
         return p_ == end_;
     }
 
+    // The whole text is one item that document() left in a text, read at the depth it had there.
+    bool item(json& out) { return value<true>(&out, kItemDepth) && p_ == end_; }
+
   private:
     // Far deeper than any content nests (objects stop at 64 levels); deeper texts are the library's.
     static constexpr int kMaxDepth = 256;
+    // An item left in the text sits in a list in the document's object.
+    static constexpr int kItemDepth = 2;
 
     void skipSpace() {
         while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
     bool digitHere() const { return p_ != end_ && *p_ >= '0' && *p_ <= '9'; }
 
-    bool value(json& out, int depth) {
+    // One grammar for both ways a value is read: kept, into *out, or only checked (Keep false, out
+    // unused), for an item left in the text.
+    template <bool Keep>
+    bool value(json* out, int depth) {
         if (p_ == end_) return false;
         switch (*p_) {
             case '{':
-                return object(out, depth);
+                return object<Keep>(out, depth);
             case '[':
-                return array(out, depth);
+                return array<Keep>(out, depth);
             case '"': {
-                std::string s;
-                if (!string(s)) return false;
-                out = std::move(s);
-                if (arena_) noteIfLong(out.template get_ptr<std::string*>());
-                return true;
+                if constexpr (Keep) {
+                    std::string s;
+                    if (!string<true>(&s)) return false;
+                    *out = std::move(s);
+                    if (arena_) noteIfLong(out->template get_ptr<std::string*>());
+                    return true;
+                } else {
+                    return string<false>(nullptr);
+                }
             }
             case 't':
-                return literal("true", json(true), out);
+                return literal<Keep>("true", true, out);
             case 'f':
-                return literal("false", json(false), out);
+                return literal<Keep>("false", false, out);
             case 'n':
-                return literal("null", json(nullptr), out);
+                return literal<Keep>("null", nullptr, out);
             default:
-                return number(out);
+                return number<Keep>(out);
         }
     }
 
-    bool literal(std::string_view word, json v, json& out) {
+    template <bool Keep, class V>
+    bool literal(std::string_view word, V v, json* out) {
         if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
             return false;
         p_ += word.size();
-        out = std::move(v);
+        if constexpr (Keep) *out = json(v);
         return true;
     }
 
-    bool object(json& out, int depth) {
+    template <bool Keep>
+    bool object(json* out, int depth) {
         if (depth >= kMaxDepth) return false;
         ++p_;
-        out = json::object();
-        auto& members = out.template get_ref<typename json::object_t&>();
+        typename json::object_t* members = nullptr;
+        if constexpr (Keep) {
+            *out = json::object();
+            members = &out->template get_ref<typename json::object_t&>();
+        }
         skipSpace();
         if (p_ != end_ && *p_ == '}') {
             ++p_;
@@ -137,23 +159,42 @@ class QuickJson {
         }
         for (;;) {
             if (p_ == end_ || *p_ != '"') return false;
-            std::string key;
-            if (!string(key)) return false;
-            skipSpace();
-            if (p_ == end_ || *p_ != ':') return false;
-            ++p_;
-            skipSpace();
-            // A key given twice keeps its last value, as the library's parser does.
-            auto [at, fresh] = members.try_emplace(std::move(key));
-            if (arena_) {
-                if (fresh)
-                    noteIfLong(const_cast<std::string*>(
-                        &at->first));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-                else
-                    arena_->mustWalk();  // the first value, and the strings noted in it, go now
+            if constexpr (Keep) {
+                std::string key;
+                if (!string<true>(&key)) return false;
+                skipSpace();
+                if (p_ == end_ || *p_ != ':') return false;
+                ++p_;
+                skipSpace();
+                const bool deferred = depth == 0 && items_ && key == defer_;
+                // A key given twice keeps its last value, as the library's parser does.
+                auto [at, fresh] = members->try_emplace(std::move(key));
+                if (arena_) {
+                    if (fresh)
+                        noteIfLong(const_cast<std::string*>(
+                            &at->first));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+                    else
+                        arena_->mustWalk();  // the first value, and the strings noted in it, go now
+                }
+                json& slot = at->second;
+                if (deferred) {
+                    items_->clear();  // an earlier value's items go with it
+                    if (p_ != end_ && *p_ == '[') {
+                        if (!deferredList(slot, depth + 1)) return false;
+                    } else if (!value<true>(&slot, depth + 1)) {
+                        return false;
+                    }
+                } else if (!value<true>(&slot, depth + 1)) {
+                    return false;
+                }
+            } else {
+                if (!string<false>(nullptr)) return false;
+                skipSpace();
+                if (p_ == end_ || *p_ != ':') return false;
+                ++p_;
+                skipSpace();
+                if (!value<false>(nullptr, depth + 1)) return false;
             }
-            json& slot = at->second;
-            if (!value(slot, depth + 1)) return false;
             skipSpace();
             if (p_ == end_) return false;
             if (*p_ == '}') {
@@ -166,19 +207,27 @@ class QuickJson {
         }
     }
 
-    bool array(json& out, int depth) {
+    template <bool Keep>
+    bool array(json* out, int depth) {
         if (depth >= kMaxDepth) return false;
         ++p_;
-        out = json::array();
-        auto& items = out.template get_ref<typename json::array_t&>();
+        typename json::array_t* items = nullptr;
+        if constexpr (Keep) {
+            *out = json::array();
+            items = &out->template get_ref<typename json::array_t&>();
+        }
         skipSpace();
         if (p_ != end_ && *p_ == ']') {
             ++p_;
             return true;
         }
         for (;;) {
-            items.emplace_back();
-            if (!value(items.back(), depth + 1)) return false;
+            if constexpr (Keep) {
+                items->emplace_back();
+                if (!value<true>(&items->back(), depth + 1)) return false;
+            } else if (!value<false>(nullptr, depth + 1)) {
+                return false;
+            }
             skipSpace();
             if (p_ == end_) return false;
             if (*p_ == ']') {
@@ -191,8 +240,35 @@ class QuickJson {
         }
     }
 
-    // At the opening quote; the text of the string, escapes decoded, in `out`.
-    bool string(std::string& out) {
+    // The list at the deferred key: an empty list in `out`, each item checked and its text noted.
+    bool deferredList(json& out, int depth) {
+        if (depth >= kMaxDepth) return false;
+        ++p_;
+        out = json::array();
+        skipSpace();
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            const char* from = p_;
+            if (!value<false>(nullptr, depth + 1)) return false;
+            items_->emplace_back(from, static_cast<size_t>(p_ - from));
+            skipSpace();
+            if (p_ == end_) return false;
+            if (*p_ == ']') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            skipSpace();
+        }
+    }
+
+    // At the opening quote; the text of the string, escapes decoded, appended to *out if kept.
+    template <bool Keep>
+    bool string(std::string* out) {
         ++p_;
         const char* run = p_;  // plain characters not yet copied
         for (;;) {
@@ -201,15 +277,15 @@ class QuickJson {
             // Appended as a pointer and a length: appending an iterator range goes through a
             // general replace, several times slower for the short runs content is made of.
             if (c == '"') {
-                out.append(run, static_cast<size_t>(p_ - run));
+                if constexpr (Keep) out->append(run, static_cast<size_t>(p_ - run));
                 ++p_;
                 return true;
             }
             if (c < 0x20) return false;
             if (c == '\\') {
-                out.append(run, static_cast<size_t>(p_ - run));
+                if constexpr (Keep) out->append(run, static_cast<size_t>(p_ - run));
                 ++p_;
-                if (!escape(out)) return false;
+                if (!escape<Keep>(out)) return false;
                 run = p_;
             } else if (c < 0x80) {
                 ++p_;
@@ -267,38 +343,44 @@ class QuickJson {
         return v;
     }
 
-    // After a backslash.
-    bool escape(std::string& out) {
+    // After a backslash; the character it stands for appended to *out if kept.
+    template <bool Keep>
+    bool escape(std::string* out) {
         if (p_ == end_) return false;
+        char plain = 0;
         switch (*p_++) {
             case '"':
-                out += '"';
-                return true;
+                plain = '"';
+                break;
             case '\\':
-                out += '\\';
-                return true;
+                plain = '\\';
+                break;
             case '/':
-                out += '/';
-                return true;
+                plain = '/';
+                break;
             case 'b':
-                out += '\b';
-                return true;
+                plain = '\b';
+                break;
             case 'f':
-                out += '\f';
-                return true;
+                plain = '\f';
+                break;
             case 'n':
-                out += '\n';
-                return true;
+                plain = '\n';
+                break;
             case 'r':
-                out += '\r';
-                return true;
+                plain = '\r';
+                break;
             case 't':
-                out += '\t';
-                return true;
+                plain = '\t';
+                break;
             case 'u':
                 break;
             default:
                 return false;
+        }
+        if (plain) {
+            if constexpr (Keep) *out += plain;
+            return true;
         }
         long cp = hex4();
         if (cp < 0) return false;
@@ -310,27 +392,30 @@ class QuickJson {
             if (low < 0xDC00 || low > 0xDFFF) return false;
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+        if constexpr (Keep) {
+            if (cp < 0x80) {
+                *out += static_cast<char>(cp);
+            } else if (cp < 0x800) {
+                *out += static_cast<char>(0xC0 | (cp >> 6));
+                *out += static_cast<char>(0x80 | (cp & 0x3F));
+            } else if (cp < 0x10000) {
+                *out += static_cast<char>(0xE0 | (cp >> 12));
+                *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *out += static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                *out += static_cast<char>(0xF0 | (cp >> 18));
+                *out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *out += static_cast<char>(0x80 | (cp & 0x3F));
+            }
         }
         return true;
     }
 
     // The library's number types: a whole number without sign is unsigned, with one signed, both
     // 64 bits; anything with a fraction or an exponent a double. Out of range is left to it.
-    bool number(json& out) {
+    template <bool Keep>
+    bool number(json* out) {
         const char* start = p_;
         const bool negative = *p_ == '-';
         if (negative) ++p_;
@@ -357,17 +442,17 @@ class QuickJson {
             int64_t v = 0;
             const auto r = std::from_chars(start, p_, v);
             if (r.ec != std::errc{} || r.ptr != p_) return false;
-            out = v;
+            if constexpr (Keep) *out = v;
         } else if (whole) {
             uint64_t v = 0;
             const auto r = std::from_chars(start, p_, v);
             if (r.ec != std::errc{} || r.ptr != p_) return false;
-            out = v;
+            if constexpr (Keep) *out = v;
         } else {
             double v = 0;
             const auto r = std::from_chars(start, p_, v);
             if (r.ec != std::errc{} || r.ptr != p_ || !std::isfinite(v)) return false;
-            out = v;
+            if constexpr (Keep) *out = v;
         }
         return true;
     }
@@ -385,14 +470,16 @@ class QuickJson {
     const char* p_;
     const char* end_;
     DocArena* arena_ = nullptr;  // a DocJson's, while it is read into one
+    std::string_view defer_;
+    std::vector<std::string_view>* items_ = nullptr;
 };
 
-}  // namespace
-
+// The quick pass's value, or the library's where the quick pass does not take the text whole.
 template <class Json>
-Json parseJsonText(const std::string& text) {
+Json quickOrLibrary(const std::string& text, std::string_view defer, std::vector<std::string_view>* items) {
     Json quick;
-    if (QuickJson<Json>(text).document(quick)) return quick;
+    if (QuickJson<Json>(text).document(quick, defer, items)) return quick;
+    if (items) items->clear();
     if constexpr (std::is_same_v<Json, DocJson>) {
         // The half-read tree goes now, and the strings noted in it with it; the library's tree
         // is not noted.
@@ -402,14 +489,55 @@ Json parseJsonText(const std::string& text) {
 }
 
 template <class Json>
-Json parseContentJson(const std::string& text, const std::string& display) {
+Json contentValue(const std::string& text, const std::string& display, std::string_view defer,
+                  std::vector<std::string_view>* items) {
     try {
-        return parseJsonText<Json>(text);
+        return quickOrLibrary<Json>(text, defer, items);
     } catch (const nlohmann::json::exception& e) {
         // A number beyond a double is the library's out_of_range, not a parse_error: bad content all
         // the same, never an exception that ends the program.
         throw ContentError(display + ": not valid JSON: " + e.what());
     }
+}
+
+}  // namespace
+
+template <class Json>
+Json parseJsonText(const std::string& text) {
+    return quickOrLibrary<Json>(text, {}, nullptr);
+}
+
+template <class Json>
+Json parseContentJson(const std::string& text, const std::string& display) {
+    return contentValue<Json>(text, display, {}, nullptr);
+}
+
+DocJson parseContentJsonDeferring(const std::string& text, const std::string& display, std::string_view key,
+                                  std::vector<std::string_view>& items) {
+    items.clear();
+    return contentValue<DocJson>(text, display, key, &items);
+}
+
+const DocJson& ItemReader::read(std::string_view item) {
+    release();
+    const DocArena::Scope scope(&arena_);
+    if (!QuickJson<DocJson>(item).item(tree_)) {
+        // Never for an item that was checked: the library's verdict all the same.
+        arena_.mustWalk();
+        tree_ = DocJson::parse(item);
+    }
+    return tree_;
+}
+
+void ItemReader::release() noexcept {  // NOLINT(bugprone-exception-escape): an empty value is made without
+                                       // throwing
+    if (arena_.freesTrees()) {
+        new (&tree_) DocJson();  // left unwalked: its pieces are the arena's, its long strings noted
+    } else {
+        const DocArena::Scope scope(&arena_);
+        tree_ = nullptr;
+    }
+    arena_.rewind();
 }
 
 template nlohmann::json parseJsonText<nlohmann::json>(const std::string&);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -79,13 +80,26 @@ class DocArena {
     void* allocate(size_t bytes) {
         bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
         if (bytes > kBlock / 4) {  // a list of many thousand values: a piece of its own
-            ownPieces_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
-            return ownPieces_.back().get();
+            largePieces_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+            return largePieces_.back().get();
         }
-        if (static_cast<size_t>(end_ - at_) < bytes) grow();
+        if (static_cast<size_t>(end_ - at_) < bytes) grow(bytes);
         void* p = at_;
         at_ += bytes;
         return p;
+    }
+
+    // The trees made in the arena are all gone, left as freesTrees() says or freed: its memory is
+    // handed out again from the start. The blocks stay, still warm in the cache for the next tree;
+    // a large list's piece goes.
+    void rewind() noexcept {
+        if (!walk_)
+            for (std::string* s : longStrings_) std::destroy_at(s);
+        longStrings_.clear();
+        walk_ = false;
+        largePieces_.clear();
+        used_ = 0;
+        at_ = end_ = nullptr;
     }
 
     // The arena pieces are handed out from and given back to on this thread, for as long as the
@@ -104,23 +118,45 @@ class DocArena {
 
   private:
     static constexpr size_t kAlign = alignof(std::max_align_t);
-    // Blocks double from the first one's size up to kBlock; the blocks of that size are kept for
-    // the next large document.
-    void grow() {
-        if (next_ < kBlock) {
-            ownPieces_.push_back(std::make_unique_for_overwrite<std::byte[]>(next_));
-            at_ = ownPieces_.back().get();
-            end_ = at_ + next_;
-            next_ = std::min(next_ * 2, kBlock);
-            return;
+    struct Span {
+        std::byte* at;
+        size_t size;
+    };
+    // The next block that holds `bytes`: one the arena has, after a rewind, or a new one. New blocks
+    // double from the first one's size up to kBlock; the blocks of that size are kept for the next
+    // large document.
+    void grow(size_t bytes) {
+        while (used_ < blocks_.size()) {
+            const Span b = blocks_[used_++];
+            if (b.size >= bytes) {
+                at_ = b.at;
+                end_ = b.at + b.size;
+                return;
+            }
         }
-        keptBlocks_.push_back(Blocks::take());
-        at_ = keptBlocks_.back();
-        end_ = at_ + kBlock;
+        blocks_.reserve(blocks_.size() + 1);
+        Span b{};
+        if (next_ < kBlock) {
+            b.size = std::max(next_, bytes);
+            ownBlocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(b.size));
+            b.at = ownBlocks_.back().get();
+            next_ = std::min(next_ * 2, kBlock);
+        } else {
+            keptBlocks_.reserve(keptBlocks_.size() + 1);
+            b = {Blocks::take(), kBlock};
+            keptBlocks_.push_back(b.at);
+        }
+        blocks_.push_back(b);
+        used_ = blocks_.size();
+        at_ = b.at;
+        end_ = b.at + b.size;
     }
     static inline thread_local DocArena* current_ = nullptr;
-    std::vector<std::byte*> keptBlocks_;                   // of Blocks, given back to it
-    std::vector<std::unique_ptr<std::byte[]>> ownPieces_;  // the smaller first blocks, and large lists
+    std::vector<Span> blocks_;                               // in the order they are handed out from
+    size_t used_ = 0;                                        // how many of them are, or were
+    std::vector<std::byte*> keptBlocks_;                     // of Blocks, given back to it
+    std::vector<std::unique_ptr<std::byte[]>> ownBlocks_;    // the smaller first blocks
+    std::vector<std::unique_ptr<std::byte[]>> largePieces_;  // large lists
     std::vector<std::string*> longStrings_;
     bool walk_ = false;
     std::byte* at_ = nullptr;
@@ -154,5 +190,33 @@ struct DocAllocator {
 // scope open) and freed with the same arena current.
 using DocJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t,
                                      double, DocAllocator>;
+
+// A document to be built as soon as it is read: parseContentJson's value and errors, but the items
+// of the list at its key `key` (when it is an object and that key holds a list) are only checked,
+// exactly as they would be read, and left in the text: the list is empty in the value, the items'
+// texts in `items`, in order, each to be read by an ItemReader when it is built. A large scene is
+// then never a tree of all its objects at once, which would leave the cache long before it is
+// built. `items` is empty when the list was read into the value as usual (it is empty, or only the
+// library's parser takes the text). The texts point into `text`.
+DocJson parseContentJsonDeferring(const std::string& text, const std::string& display, std::string_view key,
+                                  std::vector<std::string_view>& items);
+
+// Reads the items parseContentJsonDeferring left in their text, one at a time, into an arena of its
+// own whose memory the next item reuses while it is still in the cache.
+class ItemReader {
+  public:
+    ItemReader() = default;
+    ItemReader(const ItemReader&) = delete;
+    ItemReader& operator=(const ItemReader&) = delete;
+    ~ItemReader() { release(); }  // NOLINT(bugprone-exception-escape): see release
+    // The item's value, until the next read or the reader's end.
+    const DocJson& read(std::string_view item);
+
+  private:
+    // An empty value is made without throwing.
+    void release() noexcept;  // NOLINT(bugprone-exception-escape)
+    DocArena arena_{size_t{64} << 10};
+    DocJson tree_;
+};
 
 }  // namespace eng

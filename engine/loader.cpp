@@ -41,34 +41,46 @@ struct SceneDocument::Impl {  // NOLINT(bugprone-exception-escape)
         if (arena && arena->freesTrees()) {
             // The trees are all the arena's, but for the strings it frees itself: each tree is
             // left unwalked, its place reused for an empty value.
-            new (&root) json();
+            new (&main.root) json();
             for (Part& part : parts) new (&part.root) json();
             return;
         }
         const DocArena::Scope scope(arena.get());
-        root = nullptr;
+        main.root = nullptr;
         parts.clear();
     }
     std::unique_ptr<DocArena> arena;  // first: it outlives the trees made from it
-    json root;
+    // A file's tree. A large one read to be built straight away has the items of its "objects" left
+    // in its text, to be read one at a time as each is built (parseContentJsonDeferring).
+    struct File {  // NOLINT(bugprone-exception-escape): as above
+        json root;
+        std::string text;
+        std::vector<std::string_view> objects;
+    };
+    File main;
     // A scene made of several files: the parts in their declared order, after the main file's own
     // objects.
-    struct Part {
+    struct Part : File {  // NOLINT(bugprone-exception-escape): as above
         std::string displayName;
-        json root;
     };
     std::vector<Part> parts;
+
+    // Reads `text` into `f`, in the arena if there is one.
+    void parse(File& f, std::string text, const std::string& displayName, Use use) {
+        f.text = std::move(text);
+        const DocArena::Scope scope(arena.get());
+        // The views into a text of this size stay where they are when the file moves.
+        if (use == Use::BuildNow && f.text.size() >= kArenaFrom)
+            f.root = parseContentJsonDeferring(f.text, displayName, "objects", f.objects);
+        else
+            f.root = parseContentJson<json>(f.text, displayName);
+        if (f.objects.empty()) std::string().swap(f.text);
+    }
 };
 
 SceneDocument::~SceneDocument() = default;
 
 namespace {
-
-// Parses into the document's arena, if it has one.
-json parseText(SceneDocument::Impl& doc, const std::string& text, const std::string& displayName) {
-    const DocArena::Scope scope(doc.arena.get());
-    return parseContentJson<json>(text, displayName);
-}
 
 // A part is a file name in the scene's own folder, never a path out of it.
 bool plainPartName(const std::string& n) {
@@ -77,13 +89,14 @@ bool plainPartName(const std::string& n) {
 
 }  // namespace
 
-std::shared_ptr<SceneDocument> SceneDocument::read(const std::string& file, const std::string& displayName) {
+std::shared_ptr<SceneDocument> SceneDocument::read(const std::string& file, const std::string& displayName,
+                                                   Use use) {
     auto doc = std::make_shared<SceneDocument>();
     doc->name_ = displayName;
-    const std::string text = readContentFile(file, displayName);
+    std::string text = readContentFile(file, displayName);
     doc->impl_ = std::make_unique<Impl>(text.size());
-    doc->impl_->root = parseText(*doc->impl_, text, displayName);
-    const json& root = doc->impl_->root;
+    doc->impl_->parse(doc->impl_->main, std::move(text), displayName, use);
+    const json& root = doc->impl_->main.root;
     if (!root.is_object() || !root.contains("parts")) return doc;
 
     // "parts": ["room_1", ...] reads SCENE/room_1.json next to SCENE.json, in this order.
@@ -104,8 +117,10 @@ std::shared_ptr<SceneDocument> SceneDocument::read(const std::string& file, cons
         if (!listed.insert(name).second) fail(jp, "part '" + name + "' is listed twice");
         const std::string partDisplay = displayDir + "/" + name + ".json";
         if (!fs::is_regular_file(dir / (name + ".json"))) fail(jp, "no part file " + partDisplay);
-        const std::string partText = readContentFile((dir / (name + ".json")).string(), partDisplay);
-        doc->impl_->parts.push_back({partDisplay, parseText(*doc->impl_, partText, partDisplay)});
+        std::string partText = readContentFile((dir / (name + ".json")).string(), partDisplay);
+        Impl::Part& part = doc->impl_->parts.emplace_back();
+        part.displayName = partDisplay;
+        doc->impl_->parse(part, std::move(partText), partDisplay, use);
     }
     // A file left out of the list would be silently missing from the game.
     std::error_code ec;
@@ -474,7 +489,7 @@ class Builder {
         inner.prefabStack_.insert(name);
         inner.sceneBuilder_ = sceneBuilder_;
         inner.origins_ = origins_;
-        auto root = inner.buildPrefabRoot(doc->impl().root);
+        auto root = inner.buildPrefabRoot(doc->impl().main.root);
         inner.resolve();
         return root;
     }
@@ -728,7 +743,8 @@ class Builder {
                     for (const char* k : {"target", "component", "op"})
                         if (!c.contains(k) || !c[k].is_string())
                             fail(cp, std::string("missing required key '") + k + "'");
-                    calls_.push_back({owner, docRoot, file_, cp, &c, &calls[i], curComp_, curField_});
+                    calls_.push_back(
+                        {owner, docRoot, file_, cp, nlohmann::json(c), &calls[i], curComp_, curField_});
                 }
                 return;
             }
@@ -784,7 +800,7 @@ class Builder {
     void handOverScenePaths() {
         if (sceneBuilder_ == this) return;
         auto sceneCall = [](const DeferredCall& d) {
-            const json& c = *d.spec;
+            const nlohmann::json& c = d.spec;
             if (isScenePath(c["target"].get<std::string>())) return true;
             return c.contains("arg") && c["arg"].is_string() && isScenePath(c["arg"].get<std::string>());
         };
@@ -808,7 +824,7 @@ class Builder {
         refs_.clear();
         for (auto& d : calls_) {
             file_ = d.file;
-            const json& c = *d.spec;
+            const nlohmann::json& c = d.spec;
             const std::string path = c["target"].get<std::string>();
             GameObject* target = findPath(d.owner, d.docRoot, path);
             if (!target) fail(d.jpath + "/target", noObject(path, d.docRoot));
@@ -828,7 +844,7 @@ class Builder {
             d.call->target = comp;
             d.call->op = op;
             const std::string& want = oi->second.argType;
-            const json* arg = c.contains("arg") ? &c["arg"] : nullptr;
+            const nlohmann::json* arg = c.contains("arg") ? &c["arg"] : nullptr;
             const std::string ap = d.jpath + "/arg";
             if (want.empty()) {
                 if (arg && !arg->is_null()) fail(ap, op + " takes no argument");
@@ -875,7 +891,8 @@ class Builder {
         GameObject* owner;
         GameObject* docRoot;
         std::string file, jpath;
-        const json* spec;
+        // A copy: the tree it comes from may be gone before the scene's paths resolve.
+        nlohmann::json spec;
         Call* call;
         Component* comp;
         std::string fieldName;
@@ -973,23 +990,28 @@ class CheckRun final : public Checks {
     CheckRun(const Origins& origins, ContentFacts* content, std::vector<std::string>& problems)
         : origins_(origins), content_(content), problems_(problems) {}
 
-    void run(const std::vector<std::unique_ptr<GameObject>>& roots) {
-        // One walk over the scene lists every component by class and, in the scene's order, the
-        // ones whose class has checks: each class is looked up in the registry once, not each of
-        // a scene's thousands of components, nor each of them twice.
-        std::vector<const GameObject*> stack;
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
-        while (!stack.empty()) {
-            const GameObject* o = stack.back();
-            stack.pop_back();
+    // Lists every component of a root's tree by class and, in the scene's order, the ones whose
+    // class has checks: called for each root as soon as it is built, while its objects are still
+    // in the cache, in the order of the roots. Each class is looked up in the registry once, not
+    // each of a scene's thousands of components, nor each of them twice.
+    void collect(const GameObject& root) {
+        stack_.clear();
+        stack_.push_back(&root);
+        while (!stack_.empty()) {
+            const GameObject* o = stack_.back();
+            stack_.pop_back();
             for (auto& c : o->components()) {
                 const Component& comp = *c;
                 const ClassOf& of = entryOf(typeid(comp));
                 of.all->push_back(c.get());
                 if (of.checked) order_.push_back({c.get(), of.checked});
             }
-            for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
+            for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack_.push_back(*it);
         }
+    }
+
+    // The checks of every component collected, once the scene's paths are resolved.
+    void run() {
         for (const auto& [c, info] : order_) {
             self_ = c;
             for (auto& check : info->checks) check(*c, *this);
@@ -1080,6 +1102,7 @@ class CheckRun final : public Checks {
     std::vector<std::string>& problems_;
     const Component* self_ = nullptr;
     std::vector<std::pair<const Component*, const ClassInfo*>> order_;  // the components with checks
+    std::vector<const GameObject*> stack_;
     std::unordered_map<std::type_index, std::vector<const Component*>> byType_;
     std::vector<ClassOf> classes_;
     size_t last_ = 0;  // in classes_: the class found last
@@ -1105,11 +1128,17 @@ std::vector<std::unique_ptr<GameObject>> buildCheckedScene(Engine& engine, const
                                                            std::vector<std::string>& problems) {
     std::vector<std::unique_ptr<GameObject>> roots;
     Origins origins;
+    CheckRun checks(origins, content, problems);
     Builder b(engine, doc.displayName());
     b.setSceneRoots(&roots);
     b.setOrigins(&origins);
+    auto add = [&](std::unique_ptr<GameObject> root) {
+        roots.push_back(std::move(root));
+        checks.collect(*roots.back());
+    };
     // Paths between the files of one scene resolve once all of them are built.
-    auto buildFile = [&](const json& root, bool main) {
+    auto buildFile = [&](const SceneDocument::Impl::File& file, bool main) {
+        const json& root = file.root;
         if (!root.is_object()) b.fail("", "expected an object with a list 'objects'");
         for (auto it = root.begin(); it != root.end(); ++it)
             if (it.key() != "objects" && it.key() != "comment" && !(main && it.key() == "parts"))
@@ -1119,15 +1148,18 @@ std::vector<std::unique_ptr<GameObject>> buildCheckedScene(Engine& engine, const
             b.fail("/objects", "missing required list 'objects'");
         const json& objs = root["objects"];
         for (size_t i = 0; i < objs.size(); ++i)
-            roots.push_back(b.buildObject(objs[i], "/objects/" + std::to_string(i), nullptr));
+            add(b.buildObject(objs[i], "/objects/" + std::to_string(i), nullptr));
+        ItemReader reader;
+        for (size_t i = 0; i < file.objects.size(); ++i)
+            add(b.buildObject(reader.read(file.objects[i]), "/objects/" + std::to_string(i), nullptr));
     };
-    buildFile(doc.impl().root, true);
+    buildFile(doc.impl().main, true);
     for (const auto& part : doc.impl().parts) {
         b.setFile(part.displayName);
-        buildFile(part.root, false);
+        buildFile(part, false);
     }
     b.resolve();
-    CheckRun(origins, content, problems).run(roots);
+    checks.run();
     return roots;
 }
 
@@ -1148,7 +1180,7 @@ std::vector<std::unique_ptr<GameObject>> buildScene(Engine& engine, const SceneD
 
 std::unique_ptr<GameObject> buildPrefab(Engine& engine, const SceneDocument& doc) {
     Builder b(engine, doc.displayName());
-    auto root = b.buildPrefabRoot(doc.impl().root);
+    auto root = b.buildPrefabRoot(doc.impl().main.root);
     b.resolve();
     return root;
 }
@@ -1167,7 +1199,7 @@ void loadRecords(const std::string& contentDir, Records& out) {
     for (auto& f : files) {
         const std::string display = "content/records/" + f.filename().string();
         auto doc = SceneDocument::read(f.string(), display);
-        const json& j = doc->impl().root;
+        const json& j = doc->impl().main.root;
         Builder b(*engine, display);
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
             b.fail("", "missing required key 'type' (the record type)");
@@ -1252,7 +1284,9 @@ ContentReport checkContentReport(Engine& engine) {
             ++(prefabs ? report.prefabs : report.scenes);
             try {
                 if (!prefabs) {
-                    buildCheckedScene(engine, *SceneDocument::read(f.string(), display), &facts, problems);
+                    buildCheckedScene(engine,
+                                      *SceneDocument::read(f.string(), display, SceneDocument::Use::BuildNow),
+                                      &facts, problems);
                 } else {
                     const std::string name = rel.substr(0, rel.size() - 5);
                     auto doc = engine.prefabDocument(name);

@@ -41,8 +41,14 @@ struct Records {
 class SceneDocument {
   public:
     ~SceneDocument();
+    // What the document is read for. Later: parsed whole here (on a loading thread), so that
+    // building it later does no parsing. BuildNow: built right after, on the same thread: the
+    // objects of a large scene are then only checked here and parsed one root at a time as each is
+    // built, while its tree is still in the cache (building it again parses them again).
+    enum class Use { Later, BuildNow };
     // Reads and parses; throws ContentError.
-    static std::shared_ptr<SceneDocument> read(const std::string& file, const std::string& displayName);
+    static std::shared_ptr<SceneDocument> read(const std::string& file, const std::string& displayName,
+                                               Use use = Use::Later);
     const std::string& displayName() const { return name_; }
     struct Impl;
     Impl& impl() const { return *impl_; }

@@ -56,7 +56,8 @@ void Engine::LoadScene(const std::string& name) {
     auto load = std::make_shared<SceneLoad>();
     load->name_ = name;
     try {
-        load->doc_ = SceneDocument::read(scenePath(name), "content/scenes/" + name + ".json");
+        load->doc_ = SceneDocument::read(scenePath(name), "content/scenes/" + name + ".json",
+                                         SceneDocument::Use::BuildNow);
     } catch (const ContentError& e) {
         throw FatalContentError{e.what()};
     }

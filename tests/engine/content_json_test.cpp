@@ -1,5 +1,6 @@
 // The content's JSON is read in one quick pass, and must give what the JSON library's parser gives
-// for every text: the same value with the same number types, or the same error with its message.
+// for every text: the same value with the same number types, or the same error with its message;
+// and so must a document whose list of objects is left in the text and read item by item.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,11 +9,13 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/content_json.h"
+#include "engine/loader.h"
 
 namespace {
 
@@ -66,8 +69,58 @@ bool sameValue(const json& a, const json& b) {
     return ::testing::AssertionSuccess();
 }
 
+// The same for a document read to be built straight away: its "objects" left in the text and read
+// one by one afterwards come to the library's value, or the text is refused with its message.
+::testing::AssertionResult deferringAgreesWithLibrary(const std::string& text) {
+    json ours, theirs;
+    std::string ourError, theirError;
+    try {
+        std::vector<std::string_view> items;
+        ours = json(eng::parseContentJsonDeferring(text, "t", "objects", items));
+        if (!items.empty()) {
+            if (!ours["objects"].empty()) return ::testing::AssertionFailure() << "items left and read";
+            eng::ItemReader reader;
+            for (std::string_view item : items) ours["objects"].push_back(json(reader.read(item)));
+        }
+    } catch (const eng::ContentError& e) {
+        ourError = e.what();
+    }
+    try {
+        theirs = json::parse(text);
+    } catch (const json::exception& e) {
+        theirError = std::string("t: not valid JSON: ") + e.what();
+    }
+    if (ourError != theirError)
+        return ::testing::AssertionFailure() << "errors differ for " << ::testing::PrintToString(text)
+                                             << ": '" << ourError << "' against '" << theirError << "'";
+    if (ourError.empty() && !sameValue(ours, theirs))
+        return ::testing::AssertionFailure() << "values differ for " << ::testing::PrintToString(text) << ": "
+                                             << ours.dump() << " against " << theirs.dump();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult bothAgreeWithLibrary(const std::string& text) {
+    if (auto r = agreesWithLibrary(text); !r) return r;
+    return deferringAgreesWithLibrary(text);
+}
+
 TEST(ContentJson, EveryEdgeOfTheGrammarAsTheLibraryReadsIt) {
     const std::vector<std::string> texts = {
+        // the list left in the text: as an item, every kind of value, and the key given twice
+        R"({"objects": [{"a": [1, -2, 3.5e1, "\u00e9"]}, "s", 7, true, null, [], {}], "z": 1})",
+        R"({"objects": [{"a": 1}], "objects": [{"b": 2}]})",
+        R"({"objects": [{"a": 1}], "objects": 5})",
+        R"({"objects": 5, "objects": [{"b": 2}]})",
+        R"({"objects": [{"k": 1, "k": {"x": "y"}}]})",
+        R"({"comment": {"objects": [1]}, "objects": []})",
+        R"([{"objects": [1]}])",
+        R"({"objects": [18446744073709551616]})",
+        R"({"objects": [1e999]})",
+        R"({"objects": [{"a": tru}]})",
+        R"({"objects": [{"a": 1},]})",
+        R"({"objects": [{"a": "\ud83d"}]})",
+        R"({"objects": [{"a": 1}] )",
+        "{\"objects\": [" + std::string(300, '[') + std::string(300, ']') + "]}",
         // accepted
         R"({"a": 1, "b": [true, false, null], "c": {"d": "e"}})",
         "  \t\r\n[ ]  ",
@@ -124,7 +177,7 @@ TEST(ContentJson, EveryEdgeOfTheGrammarAsTheLibraryReadsIt) {
         std::string("[1,\0 2]", 7),
         "\xEF\xBB{}",
     };
-    for (const std::string& text : texts) EXPECT_TRUE(agreesWithLibrary(text));
+    for (const std::string& text : texts) EXPECT_TRUE(bothAgreeWithLibrary(text));
 }
 
 std::string fileText(const std::filesystem::path& p) {
@@ -139,7 +192,7 @@ TEST(ContentJson, EveryShippedFileAndThousandsOfDamagedCopies) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(HH_SOURCE_DIR "/content"))
         if (e.path().extension() == ".json") texts.push_back(fileText(e.path()));
     ASSERT_GT(texts.size(), 50u);
-    for (const std::string& t : texts) ASSERT_TRUE(agreesWithLibrary(t));
+    for (const std::string& t : texts) ASSERT_TRUE(bothAgreeWithLibrary(t));
 
     // Bytes cut out, put in or changed anywhere in a file, favouring the ones that matter to the
     // grammar: each damaged text is refused, or read, exactly as the library does it.
@@ -162,7 +215,7 @@ TEST(ContentJson, EveryShippedFileAndThousandsOfDamagedCopies) {
                     t[at] = c;
             }
         }
-        ASSERT_TRUE(agreesWithLibrary(t));
+        ASSERT_TRUE(bothAgreeWithLibrary(t));
     }
 }
 

@@ -156,11 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return hhtest::CaseName(p.param.what); });
 
 // A scene file as large as a big level is parsed into an arena of its own (a few kilobytes are
-// not): it reads the same, loading it again frees the copy before, and a fault near its end is
-// refused with nothing half-built and the engine able to load again. The arena frees a tree it
-// read whole with the strings too long to be kept inside their nodes, and walks one whose first
-// value of a key was replaced or that the library's parser read: every way is loaded twice here
-// (the sanitizer build tells a string freed twice or never).
+// not), its objects read one root at a time as each is built: it reads the same, loading it again
+// frees the copy before, and a fault near its end is refused with nothing half-built and the
+// engine able to load again, even when an object before it is at fault too. The arenas free a tree
+// read whole with the strings too long to be kept inside their nodes, and walk one whose first
+// value of a key was replaced or that the library's parser read; a root object's list may be
+// longer than an arena's block; a call between two roots resolves after the first one's tree is
+// gone: every way is loaded twice here (the sanitizer build tells a string freed twice or never).
 TEST(Loader, ALargeSceneFileReadsAsASmallOneDoes) {
     const std::string longText(300, 'x');  // a string longer than any kept inside its node
     std::string objects = R"({"name": "Cam", "components": [{"type": "Camera"}]})";
@@ -170,6 +172,12 @@ TEST(Loader, ALargeSceneFileReadsAsASmallOneDoes) {
                    R"(", "LIST_ID": ["a", "b"], "iCount": )" + std::to_string(i) + "}]}";
     const std::string big = R"({"objects": [)" + objects + "]}";
     ASSERT_GT(big.size(), size_t{512} << 10);
+    // Roots whose own keys are given twice, whose list outgrows a block, and one that calls another.
+    std::string many = R"("a")";
+    for (int i = 1; i < 200000; ++i) many += R"(,"a")";
+    const std::string rootsTwice =
+        R"({"objects": [{"name": "First", "name": "Caller", "components": [{"type": "Button", "onClick": [{"target": "/o1999", "component": "Fields", "op": "Hit", "arg": 2}]}, {"type": "Fields", "required": "r", "strName": ")" +
+        longText + R"(", "strName": ")" + longText + R"(!", "LIST_ID": [)" + many + "]}]}, " + objects + "]}";
     // The same objects, with a comment whose keys are long, whose first "note" is replaced, or
     // with a number beyond 64 bits, which only the library reads.
     const std::string longKeys =
@@ -188,27 +196,39 @@ TEST(Loader, ALargeSceneFileReadsAsASmallOneDoes) {
     f.scene("LongKeys", longKeys);
     f.scene("Twice", twice);
     f.scene("Library", library);
+    f.scene("RootsTwice", rootsTwice);
     f.scene("Broken", big.substr(0, big.size() - 2));
+    f.scene("BrokenTwice", R"({"objects": [{"name": "x", "bad": 1}, )" + objects + "]");
     f.scene("Small", R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]}]})");
     eng::Engine& e = f.start();
-    for (const char* scene : {"Big", "Big", "LongList", "LongKeys", "Twice", "Library", "LongList",
-                              "LongKeys", "Twice", "Library"}) {
+    for (const char* scene : {"Big", "Big", "LongList", "LongKeys", "Twice", "Library", "RootsTwice",
+                              "LongList", "LongKeys", "Twice", "Library", "RootsTwice"}) {
         SCOPED_TRACE(scene);
         e.LoadScene(scene);
-        ASSERT_EQ(e.roots().size(), 2001u);
+        const bool caller = std::string(scene) == "RootsTwice";
+        ASSERT_EQ(e.roots().size(), caller ? 2002u : 2001u);
         auto* last = e.Find("/o1999")->GetComponent<Fields>();
         ASSERT_TRUE(last);
         EXPECT_EQ(last->iCount, 1999);
         EXPECT_EQ(last->strName, longText);
         EXPECT_EQ(last->LIST_ID, (std::vector<std::string>{"a", "b"}));
+        if (!caller) continue;
+        auto* first = e.Find("/Caller")->GetComponent<Fields>();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->strName, longText + "!");
+        EXPECT_EQ(first->LIST_ID.size(), 200000u);
+        e.Find("/Caller")->GetComponent<eng::Button>()->Click();
+        EXPECT_EQ(last->hits, 2);
     }
-    std::string msg;
-    try {
-        e.LoadScene("Broken");
-    } catch (const eng::FatalContentError& err) {
-        msg = err.message;
+    for (const char* scene : {"Broken", "BrokenTwice"}) {
+        std::string msg;
+        try {
+            e.LoadScene(scene);
+        } catch (const eng::FatalContentError& err) {
+            msg = err.message;
+        }
+        EXPECT_EQ(msg.rfind("content/scenes/" + std::string(scene) + ".json: not valid JSON", 0), 0u) << msg;
     }
-    EXPECT_EQ(msg.rfind("content/scenes/Broken.json: not valid JSON", 0), 0u) << msg;
     e.LoadScene("Small");
     EXPECT_EQ(e.roots().size(), 1u);
 }
