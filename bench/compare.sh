@@ -6,7 +6,7 @@
 #   - the window's first frame of the menu against its 100 ms goal (bench/window_figures.sh);
 #   - the save file, record to file text and back, against Mono's XmlSerializer + RijndaelManaged +
 #     Base64 on the same record, and against AES-128-ECB + Base64 alone (bench_save);
-#   - cost per object at 50,000 and 100,000 objects against 10,000 (bench_growth).
+#   - cost per object at 50,000 and 100,000 objects against 10,000 (bench_growth, five runs).
 # The peers are Debian's godot3-server and mono-devel; they are installed where missing (set
 # HH_COMPARE_NO_INSTALL=1 to measure only what is there).
 # Usage: bash bench/compare.sh [build folder, default build/default] [runs, default 15]
@@ -107,9 +107,18 @@ fi
 
 # ---- growth
 echo "compare: growth"
+# Each run is a process of its own: where the system puts a large scene's memory differs from one
+# process to the next, and so do its large loads; the ratios are the medians of five.
 if [ -x "$build/bench/bench_growth" ]; then
-  out="$("$build/bench/bench_growth" 2>&1 || true)"
-  while read -r kv; do fig[${kv%%=*}]=${kv#*=}; done < <(grep -o 'growth_[a-z_0-9]*=[0-9.]*' <<<"$out")
+  declare -A growth
+  for _ in 1 2 3 4 5; do
+    out="$("$build/bench/bench_growth" 2>&1 || true)"
+    while read -r kv; do growth[${kv%%=*}]+=" ${kv#*=}"; done < <(grep -o 'growth_[a-z_0-9]*=[0-9.]*' <<<"$out")
+  done
+  for k in "${!growth[@]}"; do
+    # shellcheck disable=SC2086  # the runs' figures, one word each
+    fig[$k]=$(median ${growth[$k]})
+  done
 fi
 
 # ---- the table
