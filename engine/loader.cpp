@@ -445,7 +445,7 @@ class Builder {
                 index = std::stol(digits);
                 cls = cls.substr(0, open);
             }
-            const ClassInfo* info = Registry::get().byName(cls);
+            const ClassInfo* info = classNamed(cls);
             if (!info) fail(kp, "unknown component class '" + cls + "'");
             std::vector<Component*> found;
             for (auto& c : o.components())
@@ -520,7 +520,7 @@ class Builder {
         if (!j.contains("type") || !j["type"].is_string())
             fail(jpath, "missing required key 'type' (the component class)");
         const std::string type = j["type"].get<std::string>();
-        const ClassInfo* info = Registry::get().byName(type);
+        const ClassInfo* info = classNamed(type);
         if (!info) fail(jpath + "/type", "unknown component class '" + type + "'");
         bool add = false;
         if (j.contains("add")) {
@@ -751,6 +751,17 @@ class Builder {
         }
     }
 
+    // The registered class of that name, or null. A scene names the same few classes for thousands
+    // of components: the ones found are kept, newest first, and the registry's tree of every class
+    // is searched only for a name not seen yet.
+    const ClassInfo* classNamed(const std::string& name) {
+        for (const auto& [seen, info] : classesSeen_)
+            if (seen == name) return info;
+        const ClassInfo* info = Registry::get().byName(name);
+        if (info) classesSeen_.emplace(classesSeen_.begin(), name, info);
+        return info;
+    }
+
     static bool isScenePath(const std::string& p) { return p.rfind("scene:", 0) == 0; }
 
     GameObject* findInScene(std::string_view path) const {
@@ -911,6 +922,7 @@ class Builder {
     Origins* origins_ = nullptr;
     Component* curComp_ = nullptr;
     std::string curField_;
+    std::vector<std::pair<std::string, const ClassInfo*>> classesSeen_;
     // The paths of the lists' items being read ("/objects/3/children/7"), a buffer for each list
     // being walked and kept for the next list: a scene of thousands of objects writes every path
     // into a buffer it already has instead of making and freeing a string or two on the heap for
