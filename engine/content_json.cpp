@@ -414,21 +414,34 @@ class QuickJson {
 
     // The library's number types: a whole number without sign is unsigned, with one signed, both
     // 64 bits; anything with a fraction or an exponent a double. Out of range is left to it.
+    //
+    // Content's numbers are mostly short ("0.5", "12"): their digits are gathered as they are
+    // stepped over, and a number of at most 15 digits without an exponent is made from them exactly
+    // (a whole number of less than 2^53 over a power of ten up to 10^22, both exact as doubles: the
+    // one division rounds as a full conversion does). Only the rest goes through from_chars. A
+    // number only checked needs no value: it is short enough to be in range, or converted to see.
     template <bool Keep>
     bool number(json* out) {
         const char* start = p_;
         const bool negative = *p_ == '-';
         if (negative) ++p_;
         if (!digitHere()) return false;
-        if (*p_ == '0')
+        uint64_t digits = 0;
+        int count = 0;  // digits in all, the whole part's and the fraction's
+        auto take = [&] {
+            if (++count <= 19) digits = digits * 10 + static_cast<uint64_t>(*p_ - '0');
             ++p_;
+        };
+        if (*p_ == '0')
+            take();
         else
-            while (digitHere()) ++p_;
-        bool whole = true;
+            while (digitHere()) take();
+        const int wholeDigits = count;
+        bool whole = true, exponent = false;
         if (p_ != end_ && *p_ == '.') {
             ++p_;
             if (!digitHere()) return false;
-            while (digitHere()) ++p_;
+            while (digitHere()) take();
             whole = false;
         }
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
@@ -437,6 +450,25 @@ class QuickJson {
             if (!digitHere()) return false;
             while (digitHere()) ++p_;
             whole = false;
+            exponent = true;
+        }
+        if (whole && count <= 18) {  // in range of both types
+            if constexpr (Keep) {
+                if (negative)
+                    *out = -static_cast<int64_t>(digits);
+                else
+                    *out = digits;
+            }
+            return true;
+        }
+        if (!whole && !exponent) {
+            const int fraction = count - wholeDigits;
+            if (!Keep && wholeDigits <= 300) return true;  // far below the largest double
+            if (Keep && count <= 15 && fraction <= 22) {
+                const double v = static_cast<double>(digits) / kPowersOfTen[fraction];
+                *out = negative ? -v : v;
+                return true;
+            }
         }
         if (whole && negative) {
             int64_t v = 0;
@@ -456,6 +488,9 @@ class QuickJson {
         }
         return true;
     }
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
     // A string whose characters are on the heap, not inside it, is noted with the arena the tree is
     // made in: the arena frees it, and the tree need not be walked for it.
