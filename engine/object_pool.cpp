@@ -67,6 +67,38 @@ struct SizePool {
     std::size_t chunk = kChunk;  // the size of the next chunk
 };
 
+// The freed slots in address order, lowest last. A scene's removal frees each root's tree last
+// object first, the roots in the scene's order, over slots given out in address order: the list is
+// then runs, each falling, each wholly above the run before it, and putting the runs in the
+// opposite order sorts it in one pass. Any other list is sorted. The list keeps its room (giving a
+// slot back relies on it).
+void sortLowestLast(std::vector<void*>& free) {
+    const std::less<void*> below;
+    const auto sortAll = [&] { std::sort(free.begin(), free.end(), std::greater<void*>()); };
+    std::vector<std::pair<std::size_t, std::size_t>> runs;  // [from, to) of each falling run
+    std::vector<void*> copy;
+    try {
+        std::size_t from = 0;
+        for (std::size_t i = 1; i <= free.size(); ++i)
+            if (i == free.size() || !below(free[i], free[i - 1])) {
+                if (!runs.empty() && !below(free[runs.back().first], free[i - 1])) {
+                    sortAll();  // this run is not wholly above the one before
+                    return;
+                }
+                runs.emplace_back(from, i);
+                from = i;
+            }
+        copy = free;
+    } catch (const std::bad_alloc&) {
+        sortAll();
+        return;
+    }
+    auto at = free.begin();
+    for (auto r = runs.rbegin(); r != runs.rend(); ++r)
+        at = std::copy(copy.begin() + static_cast<long>(r->first),
+                       copy.begin() + static_cast<long>(r->second), at);
+}
+
 // Pieces up to this size come from tight pools; larger ones from the heap.
 constexpr std::size_t kTightStep = 16;
 constexpr std::size_t kTightLargest = 256;
@@ -95,7 +127,7 @@ class Pools {
   private:
     static void* take(SizePool& p, std::size_t slot) {
         if (p.freedSinceSort > 1 && 2 * p.freedSinceSort >= p.free.size()) {
-            std::sort(p.free.begin(), p.free.end(), std::greater<void*>());
+            sortLowestLast(p.free);
             p.freedSinceSort = 0;
         }
         if (!p.free.empty()) {
