@@ -134,7 +134,8 @@ class DocArena {
                 return;
             }
         }
-        blocks_.reserve(blocks_.size() + 1);
+        // Room for the new block's entries first: a block is never made and then lost.
+        if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 4);
         Span b{};
         if (next_ < kBlock) {
             b.size = std::max(next_, bytes);
@@ -142,7 +143,7 @@ class DocArena {
             b.at = ownBlocks_.back().get();
             next_ = std::min(next_ * 2, kBlock);
         } else {
-            keptBlocks_.reserve(keptBlocks_.size() + 1);
+            if (keptBlocks_.size() == keptBlocks_.capacity()) keptBlocks_.reserve(2 * keptBlocks_.size() + 4);
             b = {Blocks::take(), kBlock};
             keptBlocks_.push_back(b.at);
         }
