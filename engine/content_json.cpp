@@ -177,13 +177,9 @@ class QuickJson {
                         arena_->mustWalk();  // the first value, and the strings noted in it, go now
                 }
                 json& slot = at->second;
-                if (deferred) {
-                    items_->clear();  // an earlier value's items go with it
-                    if (p_ != end_ && *p_ == '[') {
-                        if (!deferredList(slot, depth + 1)) return false;
-                    } else if (!value<true>(&slot, depth + 1)) {
-                        return false;
-                    }
+                if (deferred) items_->clear();  // an earlier value's items go with it
+                if (deferred && p_ != end_ && *p_ == '[') {
+                    if (!array<true>(&slot, depth + 1, items_)) return false;
                 } else if (!value<true>(&slot, depth + 1)) {
                     return false;
                 }
@@ -207,8 +203,9 @@ class QuickJson {
         }
     }
 
+    // With `left`, the list stays empty: each item is only checked, and its text noted there.
     template <bool Keep>
-    bool array(json* out, int depth) {
+    bool array(json* out, int depth, std::vector<std::string_view>* left = nullptr) {
         if (depth >= kMaxDepth) return false;
         ++p_;
         typename json::array_t* items = nullptr;
@@ -222,38 +219,16 @@ class QuickJson {
             return true;
         }
         for (;;) {
-            if constexpr (Keep) {
+            const char* from = p_;
+            if (left) {
+                if (!value<false>(nullptr, depth + 1)) return false;
+                left->emplace_back(from, static_cast<size_t>(p_ - from));
+            } else if constexpr (Keep) {
                 items->emplace_back();
                 if (!value<true>(&items->back(), depth + 1)) return false;
             } else if (!value<false>(nullptr, depth + 1)) {
                 return false;
             }
-            skipSpace();
-            if (p_ == end_) return false;
-            if (*p_ == ']') {
-                ++p_;
-                return true;
-            }
-            if (*p_ != ',') return false;
-            ++p_;
-            skipSpace();
-        }
-    }
-
-    // The list at the deferred key: an empty list in `out`, each item checked and its text noted.
-    bool deferredList(json& out, int depth) {
-        if (depth >= kMaxDepth) return false;
-        ++p_;
-        out = json::array();
-        skipSpace();
-        if (p_ != end_ && *p_ == ']') {
-            ++p_;
-            return true;
-        }
-        for (;;) {
-            const char* from = p_;
-            if (!value<false>(nullptr, depth + 1)) return false;
-            items_->emplace_back(from, static_cast<size_t>(p_ - from));
             skipSpace();
             if (p_ == end_) return false;
             if (*p_ == ']') {

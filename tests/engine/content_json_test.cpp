@@ -46,19 +46,15 @@ bool sameValue(const json& a, const json& b) {
     }
 }
 
-// What a parse of `text` comes to: "value <dump>" or "error <message>", and whether both agree.
-::testing::AssertionResult agreesWithLibrary(const std::string& text) {
-    json ours, theirs;
-    std::string ourError, theirError;
-    try {
-        ours = eng::parseJsonText(text);
-    } catch (const json::exception& e) {
-        ourError = e.what();
-    }
+// Our value or error for `text` against the library's (its message after `prefix`).
+::testing::AssertionResult sameAsLibrary(const std::string& text, const json& ours,
+                                         const std::string& ourError, const std::string& prefix) {
+    json theirs;
+    std::string theirError;
     try {
         theirs = json::parse(text);
     } catch (const json::exception& e) {
-        theirError = e.what();
+        theirError = prefix + e.what();
     }
     if (ourError != theirError)
         return ::testing::AssertionFailure() << "errors differ for " << ::testing::PrintToString(text)
@@ -69,11 +65,22 @@ bool sameValue(const json& a, const json& b) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult agreesWithLibrary(const std::string& text) {
+    json ours;
+    std::string ourError;
+    try {
+        ours = eng::parseJsonText(text);
+    } catch (const json::exception& e) {
+        ourError = e.what();
+    }
+    return sameAsLibrary(text, ours, ourError, "");
+}
+
 // The same for a document read to be built straight away: its "objects" left in the text and read
 // one by one afterwards come to the library's value, or the text is refused with its message.
 ::testing::AssertionResult deferringAgreesWithLibrary(const std::string& text) {
-    json ours, theirs;
-    std::string ourError, theirError;
+    json ours;
+    std::string ourError;
     try {
         std::vector<std::string_view> items;
         ours = json(eng::parseContentJsonDeferring(text, "t", "objects", items));
@@ -85,18 +92,7 @@ bool sameValue(const json& a, const json& b) {
     } catch (const eng::ContentError& e) {
         ourError = e.what();
     }
-    try {
-        theirs = json::parse(text);
-    } catch (const json::exception& e) {
-        theirError = std::string("t: not valid JSON: ") + e.what();
-    }
-    if (ourError != theirError)
-        return ::testing::AssertionFailure() << "errors differ for " << ::testing::PrintToString(text)
-                                             << ": '" << ourError << "' against '" << theirError << "'";
-    if (ourError.empty() && !sameValue(ours, theirs))
-        return ::testing::AssertionFailure() << "values differ for " << ::testing::PrintToString(text) << ": "
-                                             << ours.dump() << " against " << theirs.dump();
-    return ::testing::AssertionSuccess();
+    return sameAsLibrary(text, ours, ourError, "t: not valid JSON: ");
 }
 
 ::testing::AssertionResult bothAgreeWithLibrary(const std::string& text) {
